@@ -1,0 +1,68 @@
+#pragma once
+// CCityInfoDlg: one city's facts, its sunrise, sunset and day length on a date, and a day
+// picture of the world with a crosshair on the city. The caller hands every fact as ready text;
+// the dialog computes only the sun times, anew at every paint. It changes nothing: OK closes it.
+
+#include "platform/framework/BasicControls.h"
+#include "platform/framework/Dlg.h"
+
+class CCityInfoDlg : public CDialog {
+public:
+    explicit CCityInfoDlg(CWnd* pParent = nullptr);
+
+    // Facts set by the caller before the dialog runs.
+    CString m_name;
+    CString m_country;
+    CString m_longitude;     // whole degrees, east positive
+    CString m_latitude;      // whole degrees, north positive
+    CString m_observing;     // "Observing now", "Not observing now" or "Never observing"
+    CString m_period;        // the daylight-saving window, or "-"
+    CString m_offsetText;    // the UTC offset as the user sees it, with its daylight-saving suffix
+    CString m_currentOffset; // the offset in force, an HhmmOffset written as a decimal integer
+    int m_day = 1;
+    int m_month = 1;
+    int m_year = 2000;
+
+    // Computed at every paint: "HH:MM" texts.
+    CString m_sunrise;
+    CString m_sunset;
+    CString m_dayLength;
+
+    CStatic m_staticName;
+    CStatic m_staticLongitude;
+    CStatic m_staticLatitude;
+    CStatic m_staticOffset;
+
+    int m_nWorkWidth = 0;
+    int m_nClientHeight = 0;
+    int m_nContentHeight = 181; // half the day picture's height + 181
+    int m_nScrollPos = 0;
+    DWORD m_dwSipFlags = 0;
+
+    // Sets the three sun-time texts for a date, from the longitude, latitude and current offset.
+    void ComputeSunTimes(int day, int month, int year);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Layout();
+    void ReadWorkArea();
+    DWORD ReadSipFlags() const;
+    bool ScrollForm(UINT nSBCode, UINT nPos);
+
+    HFONT m_hTitleFont = nullptr;
+    HFONT m_hLabelFont = nullptr;
+    HFONT m_hValueFont = nullptr;
+    HFONT m_hSmallFont = nullptr;
+    HFONT m_hSunFont = nullptr;
+};
