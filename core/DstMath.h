@@ -380,6 +380,14 @@ inline long long WallToStandardLater(const Rule& rule, long long wall) {
     return readings.rightCount == 0 ? readings.movedForward : readings.right[readings.rightCount - 1];
 }
 
+// The wall time (civil) of a city's clock at a UTC instant: its standard time, moved by the shift
+// of the window open then. Exact at every instant: no wall time is read back, so the hour the
+// clocks skip and the one they repeat need no guess.
+inline long long WallAt(const Rule& rule, int standardMinutes, long long utc) {
+    const long long standard = utc + standardMinutes * 60LL;
+    return standard + ShiftAt(rule, standard) * 3600LL;
+}
+
 // The offset in minutes east of UTC that the city's clock has at the standard time t.
 inline int MinutesAt(const Rule& rule, int standardMinutes, long long standard) {
     return standardMinutes + ShiftAt(rule, standard) * 60;

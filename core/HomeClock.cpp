@@ -1,0 +1,95 @@
+// The program's home clock: the device's instant read in the home city's zone, or the device's
+// own local clock.
+
+#include "core/HomeClock.h"
+
+#include "platform/system/DeviceTime.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex s_lock;
+HomeClockZone s_zone;
+
+// The device's own local wall time at a UTC instant; UTC itself when the zone cannot give it.
+long long DeviceWallAt(long long utc, int* zoneMinutes) {
+    struct tm fields {};
+    if (!device::DeviceLocaltime(static_cast<time_t>(utc), &fields)) {
+        if (zoneMinutes) *zoneMinutes = 0;
+        return utc;
+    }
+    if (zoneMinutes) *zoneMinutes = static_cast<int>(fields.tm_gmtoff / 60);
+    return dstmath::Civil(fields.tm_year + 1900LL, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                          fields.tm_sec);
+}
+
+long long WallAndZone(const HomeClockZone& zone, long long utc, int* zoneMinutes) {
+    if (zone.deviceZone) return DeviceWallAt(utc, zoneMinutes);
+    const long long wall = dstmath::WallAt(zone.rule, dstmath::OffsetMinutes(zone.standard), utc);
+    if (zoneMinutes) *zoneMinutes = static_cast<int>((wall - utc) / 60);
+    return wall;
+}
+
+long long NowUtc() { return static_cast<long long>(device::DeviceTimeNow()); }
+
+} // namespace
+
+void SetHomeClock(const HomeClockZone& zone) {
+    std::lock_guard<std::mutex> hold(s_lock);
+    s_zone = zone;
+}
+
+HomeClockZone HomeClock() {
+    std::lock_guard<std::mutex> hold(s_lock);
+    return s_zone;
+}
+
+long long HomeWallAt(long long utc) { return WallAndZone(HomeClock(), utc, nullptr); }
+
+long long HomeWallNow() { return HomeWallAt(NowUtc()); }
+
+void GetHomeLocalTime(SYSTEMTIME* time) {
+    if (!time) return;
+    const long long wall = HomeWallNow();
+    const dstmath::Fields f = dstmath::FieldsOf(wall);
+    *time = SYSTEMTIME{};
+    time->wYear = static_cast<WORD>(f.year);
+    time->wMonth = static_cast<WORD>(f.month);
+    time->wDay = static_cast<WORD>(f.day);
+    time->wHour = static_cast<WORD>(f.hour);
+    time->wMinute = static_cast<WORD>(f.minute);
+    time->wSecond = static_cast<WORD>(f.second);
+    time->wDayOfWeek = static_cast<WORD>(dstmath::WeekdayOfDays(dstmath::FloorDiv(wall, 86400)));
+}
+
+int HomeZoneMinutesNow() {
+    int minutes = 0;
+    WallAndZone(HomeClock(), NowUtc(), &minutes);
+    return minutes;
+}
+
+void HomeReferenceNow(int& hours, int& minutes) {
+    const int east = HomeZoneMinutesNow();
+    hours = east / 60;
+    minutes = east - 60 * hours;
+}
+
+long long HomeWallToUtc(long long wall) {
+    const HomeClockZone zone = HomeClock();
+    if (zone.deviceZone) {
+        const dstmath::Fields f = dstmath::FieldsOf(wall);
+        struct tm fields {};
+        fields.tm_year = static_cast<int>(f.year - 1900);
+        fields.tm_mon = f.month - 1;
+        fields.tm_mday = f.day;
+        fields.tm_hour = f.hour;
+        fields.tm_min = f.minute;
+        fields.tm_sec = f.second;
+        fields.tm_isdst = -1;
+        const time_t utc = device::DeviceMktime(&fields);
+        return utc == static_cast<time_t>(-1) ? wall : static_cast<long long>(utc);
+    }
+    const int standardMinutes = dstmath::OffsetMinutes(zone.standard);
+    return dstmath::WallToStandard(zone.rule, wall) - standardMinutes * 60LL;
+}
