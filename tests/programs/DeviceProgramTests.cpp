@@ -398,8 +398,8 @@ TEST_F(DeviceProgramTest, AStoreMissingATableIsToldAsDamagedAndNotMadeAgain) {
     }
 }
 
-// On an installed device, a device.db emptied to nothing, cut to the SQLite header, replaced by a
-// database without the device's tables, or a folder in its place is damage: the program, the
+// On an installed device, a device.db emptied to nothing, gone, cut to the SQLite header, replaced
+// by a database without the device's tables, or a folder in its place is damage: the program, the
 // Today host and the removal each say so and end with a failure status, and the store is left as
 // it was (nothing made afresh over it, nothing removed). A root where an install was cut short
 // before the store was given its tables is a new device still: it installs.
@@ -427,6 +427,7 @@ TEST_F(DeviceProgramTest, AnEmptiedStoreOnAnInstalledDeviceIsToldAsDamagedAndLef
     const Damage damages[] = {
         {"empty", "is damaged: it is empty, though this device was set up",
          [&] { std::ofstream(db, std::ios::binary | std::ios::trunc); }},
+        {"missing", "is damaged: it is missing, though this device was set up", [] {}},
         {"header", "", [&] { std::ofstream(db, std::ios::binary | std::ios::trunc) << header; }},
         {"no tables", "is damaged: it holds none of the device's tables, though this device was set up",
          withoutTables},
@@ -437,14 +438,15 @@ TEST_F(DeviceProgramTest, AnEmptiedStoreOnAnInstalledDeviceIsToldAsDamagedAndLef
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(db.string() + suffix);
         damage.make();
-        const std::string before = fs::is_directory(db) ? "folder" : contents(db);
+        auto state = [&] { return fs::is_directory(db) ? "folder" : fs::exists(db) ? contents(db) : "none"; };
+        const std::string before = state();
         for (const auto& [program, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
                  {kProgram, {}}, {TODAY_HOST, {}}, {DEVICE_INSTALL, {"--remove"}}})
             EXPECT_EQ(ExitStatus(Spawn(program, args, "headless")), 1) << program << " on " << damage.name;
         EXPECT_EQ(Occurrences(ErrorText(), "storage is read-only or damaged"), 3u)
             << damage.name << ": " << ErrorText();
         EXPECT_NE(ErrorText().find(damage.said), std::string::npos) << ErrorText();
-        EXPECT_EQ(fs::is_directory(db) ? "folder" : contents(db), before) << damage.name << " was written";
+        EXPECT_EQ(state(), before) << damage.name << " was written";
         EXPECT_TRUE(fs::exists(Root() / "fs" / "Program Files" / "Jorvana" / "Jorvana.exe")) << "not removed";
     }
 
