@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -201,23 +202,73 @@ void StoreReplyState(const ServerReplyHeaders& reply, const CString& storedSessi
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// Reads the body in 1024-byte pieces while it stays under the cap: the piece that would reach
-// it and everything after it are left out (the reply parsers drop an unfinished last record).
-// A byte-order mark in front counts for nothing.
-CString ReadBody(CHttpFile& file) {
-    file.SetReadBufferSize(2048);
-    std::string bytes;
-    char piece[1024];
-    while (UINT count = file.Read(piece, sizeof piece)) {
-        // Whether the body opens with the mark, once this piece is in.
-        std::string_view opening(bytes.data(), std::min(bytes.size(), kUtf8Mark.size()));
-        std::string start(opening);
-        start.append(piece, std::min<size_t>(count, kUtf8Mark.size() - opening.size()));
-        const size_t held = bytes.size() + count - (start == kUtf8Mark ? kUtf8Mark.size() : 0);
-        if (held >= static_cast<size_t>(kFeedBodyCap)) break;
-        bytes.append(piece, count);
+// Whether a body (less its mark) is read as UTF-8; cut: the transfer was broken off, so a
+// character its end cuts short is no fault of the text.
+bool ReadsAsUtf8(std::string_view body, bool marked, std::string_view contentType, bool cut) {
+    const std::string charset = ReplyCharset(contentType);
+    // A body said to be in another character set is read as the device's own single-byte text,
+    // unless it opens with the mark, which tells for itself.
+    if (!marked && !charset.empty() && charset != "utf-8" && charset != "utf8") return false;
+    if (cut) body = body.substr(0, device::WithoutUnfinishedUtf8(body));
+    return device::IsWellFormedUtf8(body);
+}
+
+CString BodyText(std::string_view body, bool utf8, bool cut) {
+    if (!utf8) return CString(device::WidenBytes(body));
+    if (cut) body = body.substr(0, device::WithoutUnfinishedUtf8(body));
+    return CString(device::FromUtf8(body));
+}
+
+// The value of the last header of that name (letter case ignored) in the raw reply headers.
+std::string HeaderValue(const CString& rawHeaders, std::string_view name) {
+    const std::string raw = device::NarrowToCp1252(rawHeaders.Str());
+    std::string value;
+    for (size_t start = 0; start < raw.size();) {
+        size_t end = raw.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = raw.size();
+        std::string_view line(raw.data() + start, end - start);
+        const size_t colon = line.find(':');
+        if (colon == name.size() && std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            value = std::string(line.substr(colon + 1));
+        start = end + 1;
     }
-    return ReplyBodyText(bytes);
+    return value;
+}
+
+// Reads the body in 1024-byte pieces while its text stays under the cap: the piece that would
+// reach it and everything after it are left out (the reply parsers drop an unfinished last
+// record), and so is a UTF-8 character that the cut breaks in two. A byte-order mark in front
+// counts for nothing, and a UTF-8 character counts once, however many bytes it takes.
+CString ReadBody(CHttpFile& file, std::string_view contentType) {
+    file.SetReadBufferSize(2048);
+    // No text under the cap takes more than four bytes a character: bytes beyond are never kept.
+    constexpr size_t kByteBound = kUtf8Mark.size() + 4 * static_cast<size_t>(kFeedBodyCap);
+    std::string bytes;
+    std::vector<size_t> pieceEnds;
+    char piece[1024];
+    bool more = false;
+    while (UINT count = file.Read(piece, sizeof piece)) {
+        bytes.append(piece, count);
+        pieceEnds.push_back(bytes.size());
+        if ((more = bytes.size() >= kByteBound)) break;
+    }
+    const size_t mark = bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const bool utf8 = ReadsAsUtf8(std::string_view(bytes).substr(mark), mark != 0, contentType, more);
+    size_t kept = bytes.size(), characters = 0, counted = mark, previous = 0;
+    for (size_t end : pieceEnds) {
+        for (; counted < end; ++counted)
+            if (!utf8 || (static_cast<unsigned char>(bytes[counted]) & 0xC0) != 0x80) ++characters;
+        if (characters >= static_cast<size_t>(kFeedBodyCap)) {
+            kept = previous;
+            break;
+        }
+        previous = end;
+    }
+    const std::string_view body = std::string_view(bytes).substr(0, std::max(kept, mark)).substr(mark);
+    return BodyText(body, utf8, more || kept < bytes.size());
 }
 
 } // namespace
@@ -227,14 +278,41 @@ CServerSession::CServerSession(HWND owner)
 
 CServerSession::~CServerSession() { Close(); }
 
-CString ReplyBodyText(std::string_view bytes) {
-    if (!bytes.starts_with(kUtf8Mark)) return CString(device::WidenBytes(bytes));
-    bytes.remove_prefix(kUtf8Mark.size());
-    // Well-formed UTF-8 reads back to the same bytes; anything else (bytes of a single-byte text
-    // behind the mark) would not, and is read byte by byte instead.
-    std::wstring text = device::FromUtf8(bytes);
-    if (device::ToUtf8(text) != bytes) text = device::WidenBytes(bytes);
-    return CString(std::move(text));
+CString ReplyBodyText(std::string_view bytes, std::string_view contentType) {
+    const bool marked = bytes.starts_with(kUtf8Mark);
+    if (marked) bytes.remove_prefix(kUtf8Mark.size());
+    return BodyText(bytes, ReadsAsUtf8(bytes, marked, contentType, false), false);
+}
+
+std::string ReplyCharset(std::string_view contentType) {
+    auto trim = [](std::string_view text) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    };
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    // The media type, then parameters "; name=value", the value perhaps in double quotes.
+    for (size_t semicolon = contentType.find(';'); semicolon != std::string_view::npos;) {
+        const size_t next = contentType.find(';', semicolon + 1);
+        std::string_view parameter =
+            contentType.substr(semicolon + 1, next == std::string_view::npos ? next : next - semicolon - 1);
+        semicolon = next;
+        const size_t equals = parameter.find('=');
+        if (equals == std::string_view::npos || lower(trim(parameter.substr(0, equals))) != "charset")
+            continue;
+        std::string_view value = trim(parameter.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return lower(trim(value));
+    }
+    return {};
 }
 
 ServerReplyHeaders ParseServerReplyHeaders(const CString& rawHeaders) {
@@ -425,7 +503,7 @@ CString HttpExchange(const CString& serverUrl, const CString& query, HWND owner)
         // A reply that is not a success carries no feed, whatever its body holds.
         if (status < 200 || status > 299) return CString();
 
-        return ReadBody(*request.file);
+        return ReadBody(*request.file, HeaderValue(request.RawHeaders(), "Content-Type"));
     } catch (CInternetException* e) {
         DWORD code = e->m_dwError;
         e->Delete();

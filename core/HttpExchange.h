@@ -9,6 +9,7 @@
 #include "platform/system/ConnMgr.h"
 #include "platform/base/WinTypes.h"
 
+#include <string>
 #include <string_view>
 
 // The internet session of one exchange: agent "Jorvana", the owner window as its context.
@@ -21,11 +22,18 @@ public:
 // The body handed back holds fewer characters than this; a longer reply is cut to the 1024-byte
 // pieces that stay under it.
 inline constexpr int kFeedBodyCap = 256000;
-// The text of a reply body's bytes. The UTF-8 byte-order mark that many editors put at the start
-// of a file is no part of the reply: after it the bytes are read as UTF-8 (when they are
-// well-formed UTF-8; else as the bytes of any other body). A body without the mark has each byte
-// read as one Windows-1252 character. A body of the mark alone is empty.
-CString ReplyBodyText(std::string_view bytes);
+// The text of a reply body's bytes; contentType is the reply's Content-Type ("" for none).
+// The body is read as UTF-8 when it opens with the UTF-8 byte-order mark (which many editors put
+// at the start of a file, and which is no part of the text), when the Content-Type names
+// charset=utf-8, or when it names no charset and the bytes are well-formed UTF-8. Otherwise (a
+// reply in Windows-1252, the feed's own, or in a character set the program does not know), and
+// whenever the bytes are not the well-formed UTF-8 the reply says they are, each byte is read as
+// one Windows-1252 character, so that no byte of it is lost. Characters that Windows-1252 cannot
+// hold are kept as they came: the stores and the screens take any character. A body of the mark
+// alone is empty.
+CString ReplyBodyText(std::string_view bytes, std::string_view contentType = {});
+// The character set a Content-Type value names, in lower case ("" when it names none).
+std::string ReplyCharset(std::string_view contentType);
 // What may stand between a reply's records without being data: line ends (CR LF or LF).
 inline constexpr wchar_t kReplyLineEnds[] = L"\r\n";
 // The request header text holds at most this many characters.

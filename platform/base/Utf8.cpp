@@ -1,6 +1,47 @@
 #include "platform/base/Utf8.h"
 
+#include <cstdint>
+
 namespace device {
+
+namespace {
+
+// Decodes the sequence that starts at text[i]: its length in bytes and its code point, or 0 when
+// its bytes are no sequence (a stray lead or continuation byte, a missing continuation byte, a
+// sequence the text ends inside). A sequence of a value no character has (an overlong form, a
+// surrogate, past U+10FFFF) gives U+FFFD and valid false.
+size_t DecodeOne(std::string_view text, size_t i, uint32_t& c, bool& valid) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t extra;
+    valid = true;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        c = b & 0x1F;
+        extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+        c = b & 0x0F;
+        extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+        c = b & 0x07;
+        extra = 3;
+    } else {
+        return 0;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        c = 0xFFFD;
+        valid = false;
+    }
+    return extra + 1;
+}
+
+} // namespace
 
 std::string ToUtf8(std::wstring_view text) {
     std::string out;
@@ -30,47 +71,43 @@ std::string ToUtf8(std::wstring_view text) {
 std::wstring FromUtf8(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        uint32_t c;
-        size_t extra;
-        if (b < 0x80) {
-            c = b;
-            extra = 0;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            extra = 3;
-        } else {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t c = 0;
+        bool valid = true;
+        size_t length = DecodeOne(text, i, c, valid);
+        if (length == 0) {
+            // A byte that starts no whole character stands for one replacement character.
             out += L'\xFFFD';
             ++i;
             continue;
         }
-        bool ok = true;
-        for (size_t k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (!ok) {
-            out += L'\xFFFD';
-            ++i;
-            continue;
-        }
-        static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
         out += static_cast<wchar_t>(c);
-        i += extra + 1;
+        i += length;
     }
     return out;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+    uint32_t c = 0;
+    bool valid = true;
+    for (size_t i = 0, length; i < text.size(); i += length)
+        if ((length = DecodeOne(text, i, c, valid)) == 0 || !valid) return false;
+    return true;
+}
+
+size_t WithoutUnfinishedUtf8(std::string_view text) {
+    // A sequence is at most four bytes: its lead byte is among the last four.
+    for (size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+        auto b = static_cast<unsigned char>(text[text.size() - back]);
+        if ((b & 0xC0) == 0x80) continue; // a continuation byte: the lead is further back
+        const size_t needed = b < 0x80             ? 1
+                              : (b & 0xE0) == 0xC0 ? 2
+                              : (b & 0xF0) == 0xE0 ? 3
+                              : (b & 0xF8) == 0xF0 ? 4
+                                                   : 1;
+        return needed > back ? text.size() - back : text.size();
+    }
+    return text.size();
 }
 
 } // namespace device

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include <atomic>
 
@@ -21,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace device {
 namespace {
@@ -226,6 +229,59 @@ void SayDamaged(const std::vector<std::string>& missing) {
         if (g_reportedDamage.insert(path + "/" + table).second)
             std::fprintf(stderr, "device: the device database %s is damaged: its table %s is missing\n", path.c_str(),
                          table.c_str());
+}
+
+// ---- A store emptied on a device that was set up ----
+
+bool StoreWasGiven() {
+    std::error_code ec;
+    return std::filesystem::exists(GivenStoreMark(), ec);
+}
+
+// Notes, beside device.db, that the store was given its tables (once: a later loss of all of
+// them is then told from a new device).
+void MarkStoreGiven() {
+    if (StoreWasGiven()) return;
+    std::ofstream(GivenStoreMark()) << "device.db was given its tables: without them it is damage.\n";
+}
+
+// How a device.db that holds nothing is to be told, before it is opened: it is gone or empty.
+const char* EmptiedFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "is missing" : nullptr;
+    return S_ISREG(st.st_mode) && st.st_size == 0 ? "is empty" : nullptr;
+}
+
+void SayEmptied(const std::string& path, const char* how) {
+    if (g_reportedBad.insert(path).second)
+        std::fprintf(
+            stderr,
+            "device: the device database %s is damaged: it %s, though this device was set up; it is left as "
+            "it is (a new device needs a device root of its own)\n",
+            path.c_str(), how);
+}
+
+// An open database that notes no part and holds none of the device's tables (read on the raw
+// connection: no DeviceDb stands for it yet). False when that cannot be read.
+bool HoldsNothingOfTheDevice(sqlite3* db) {
+    auto number = [db](const std::string& sql) -> std::optional<int64_t> {
+        sqlite3_stmt* stmt = nullptr;
+        std::optional<int64_t> value;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    std::string names;
+    for (StorePart part : kStoreParts)
+        for (const char* table : StorePartTables(part))
+            names += std::string(names.empty() ? "'" : ",'") + table + "'";
+    const std::optional<int64_t> noted = number("PRAGMA user_version"),
+                                 tables = number(
+                                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (" +
+                                     names + ")");
+    return noted == 0 && tables == 0;
 }
 
 } // namespace
@@ -441,6 +497,18 @@ DeviceDb* DeviceDb::Get() {
         (void)g_conn.release();
     }
     std::string path = DatabaseFile().string();
+    // On a device whose store was given its tables once, a device.db that is gone, empty or
+    // without any of them was emptied or lost: made afresh it would be a new device's, and the
+    // user's data and the installer's entries would be gone without a word. It is damage, and it
+    // is left as it is (it is not even opened: opening an empty file writes its header).
+    const bool given = StoreWasGiven();
+    const char* emptied = given ? EmptiedFile(path) : nullptr;
+    if (emptied) {
+        g_openError = SQLITE_NOTADB;
+        g_lastFault = StorageFault::ReadOnly;
+        SayEmptied(path, emptied);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -463,13 +531,20 @@ DeviceDb* DeviceDb::Get() {
         sqlite3_busy_handler(db, &WaitForBusyStore, busy.get());
         // The first read of the schema tells a database from any other file.
         rc = retrying("SELECT count(*) FROM sqlite_master");
+        // Looked at before the journal mode is set, which may write.
+        if (rc == SQLITE_OK && given && HoldsNothingOfTheDevice(db)) {
+            emptied = "holds none of the device's tables";
+            rc = SQLITE_NOTADB;
+        }
     }
     if (rc == SQLITE_OK) rc = retrying("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     if (rc != SQLITE_OK) {
         g_openError = rc;
         if (!ProcessEndRequested()) g_lastFault = CauseOf(rc, db ? sqlite3_system_errno(db) : errno);
+        if (emptied)
+            SayEmptied(path, emptied);
         // A wait the process was asked to end in found nothing wrong with the store.
-        if (!ProcessEndRequested() && g_reportedBad.insert(path).second)
+        else if (!ProcessEndRequested() && g_reportedBad.insert(path).second)
             std::fprintf(stderr, "device: cannot use the device database %s: %s\n", path.c_str(),
                          db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -551,7 +626,10 @@ bool DeviceDb::EnsureSchema(StorePart part, const char* ddl, const char* seed, c
         ok = Transaction(true, [&](sqlite3* db) {
             state = LookAt(db, part);
             if (!state.known || state.Damaged()) return false;
-            if (state.New() && !(run(db, ddl) && NoteParts(db, NotedParts(db).value_or(0) | Bit(part)))) return false;
+            if (state.New()) {
+                if (!(run(db, ddl) && NoteParts(db, NotedParts(db).value_or(0) | Bit(part)))) return false;
+                m_partsNoted = true;
+            }
             return !seed || run(db, seed);
         });
     if (state.Damaged()) {
@@ -589,6 +667,8 @@ bool DeviceDb::NoteWholeParts(sqlite3* db) {
     uint32_t whole = *noted;
     for (StorePart part : kStoreParts)
         if (LookAt(db, part).Whole()) whole |= Bit(part);
+    // A store given parts before their giving was marked beside it gets the mark too.
+    if (whole != 0) m_partsNoted = true;
     return whole == *noted || NoteParts(db, whole);
 }
 
@@ -599,8 +679,13 @@ void DeviceDb::MoveGeneration() {
     if (m_generation) m_generation->fetch_add(1, std::memory_order_acq_rel);
 }
 
+void DeviceDb::Committed() {
+    if (std::exchange(m_partsNoted, false)) MarkStoreGiven();
+}
+
 void DeviceDb::RolledBack() {
     ++m_rollbacks;
+    m_partsNoted = false;
     // Tables made in the transaction went with it: the next use makes them again.
     if (m_schemas.size() > m_schemasBefore) m_schemas.resize(m_schemasBefore);
 }
@@ -699,6 +784,7 @@ bool DeviceDb::Transaction(bool write, const std::function<bool(sqlite3*)>& fn) 
         m_beginPending = true;
         m_begun = false;
         m_wrote = false;
+        m_partsNoted = false;
         m_busy->forWrite = false;
         m_beforeCommit.clear();
         m_faulted = false;
@@ -727,6 +813,7 @@ bool DeviceDb::Transaction(bool write, const std::function<bool(sqlite3*)>& fn) 
             // A write joined it: readers elsewhere must see the counter move.
             if (m_wrote) MoveGeneration();
             MarkFree(m_wrote);
+            Committed();
             return true;
         }
         RunKept("ROLLBACK");
@@ -758,6 +845,7 @@ bool DeviceDb::Transaction(bool write, const std::function<bool(sqlite3*)>& fn) 
         if (rc != SQLITE_OK) return false;
         m_beforeCommit.clear();
         m_faulted = false;
+        m_partsNoted = false;
         m_schemasBefore = m_schemas.size();
         ++m_transactions;
         ++m_depth;
@@ -778,6 +866,7 @@ bool DeviceDb::Transaction(bool write, const std::function<bool(sqlite3*)>& fn) 
             // Readers compare the counter before they read, so it moves after the commit.
             MoveGeneration();
             MarkFree(true);
+            Committed();
             return true;
         }
         RunKept("ROLLBACK");

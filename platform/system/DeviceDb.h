@@ -17,7 +17,9 @@
 // Each service's tables are one part of the store (StorePart), made whole on the service's first
 // use. device.db notes in its header (the user version) every part it was ever given, so a part
 // whose tables have gone since is told from one never made: the store is damaged, and nothing
-// makes the tables afresh over what the user kept in them.
+// makes the tables afresh over what the user kept in them. Once the store was given a part, the
+// device root keeps a mark of it beside device.db (GivenStoreMark), so that a device.db emptied
+// whole, replaced or gone since is told as damage too, and is not opened.
 
 #include <sqlite3.h>
 
@@ -194,6 +196,8 @@ private:
     int RunKept(const char* sql);
     bool RunBeforeCommit();
     void RolledBack();
+    // After an outermost commit.
+    void Committed();
     void MoveGeneration();
     // A result that says the storage failed: a fault proper, or a busy store waited for in vain.
     // Notes its cause.
@@ -212,6 +216,7 @@ private:
     bool m_beginPending = false;        // a read transaction whose BEGIN waits for its first statement
     bool m_begun = false;               // ... and ran
     bool m_wrote = false;               // a write joined the read transaction open
+    bool m_partsNoted = false;          // the open transaction noted parts given to the store
     uint64_t m_serial = 0;
     std::vector<const char*> m_schemas;
     size_t m_schemasBefore = 0; // how many were known when the open transaction began

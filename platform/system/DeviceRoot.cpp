@@ -42,6 +42,10 @@ std::filesystem::path FileSystemFolder() { return RootFolder() / "fs"; }
 
 std::filesystem::path DatabaseFile() { return RootFolder() / "device.db"; }
 
+std::filesystem::path GivenStoreMark() {
+    return RootFolder() / "device.db-given";
+}
+
 DeviceStorage CheckDeviceStorage() {
     DeviceDb* db = DeviceDb::Get();
     if (!db) {

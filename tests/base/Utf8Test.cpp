@@ -17,3 +17,19 @@ TEST(Utf8, BrokenInputBecomesReplacementCharacters) {
     EXPECT_EQ(FromUtf8("\xc0\xaf"), L"\xFFFD");         // overlong slash
     EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xef\xbf\xbd");
 }
+
+// What a reply may be read as UTF-8 for, and where a transfer cut short left half a character.
+TEST(Utf8, WellFormedTextAndACharacterCutAtTheEnd) {
+    EXPECT_TRUE(device::IsWellFormedUtf8("Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x98\x80"));
+    for (const char* broken : {"\xfc"
+                               "rich",
+                               "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "ab\xe2\x82", "\x80"})
+        EXPECT_FALSE(device::IsWellFormedUtf8(broken)) << broken;
+
+    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xe2\x82"), 2u);
+    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xf0\x9f\x98"), 2u);
+    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xc3"), 2u);
+    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xe2\x82\xac"), 5u);
+    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab"), 2u);
+    EXPECT_EQ(device::WithoutUnfinishedUtf8(""), 0u);
+}

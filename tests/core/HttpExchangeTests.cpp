@@ -6,6 +6,7 @@
 
 #include "core/HttpExchange.h"
 #include "core/RegistryKey.h"
+#include "platform/base/CodePage.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WinUser.h"
 #include "support/ScriptedServer.h"
@@ -317,6 +318,65 @@ TEST_F(HttpExchangeTest, BodyAtTheCapIsCutToThePiecesThatStayUnderIt) {
         EXPECT_EQ(Run(server.Url("/feed")).size(), 249u * 1024u) << size;
         EXPECT_TRUE(Boxes().empty()) << size;
     }
+}
+
+// A reply cut at the cap inside a UTF-8 character: the character is left out with the rest, and
+// the text before it is read as UTF-8, with the charset named or not. The cap counts characters:
+// 2000 two-byte ones, then ASCII, reach it only with the 252nd piece of 1024 bytes, so 251 pieces
+// stay, and the three bytes of a euro sign start at the last byte of the 251st.
+TEST_F(HttpExchangeTest, AUtf8BodyCutAtTheCapInsideACharacterLosesOnlyThatCharacter) {
+    const std::string twoByte = "\xC3\xA9", euro = "\xE2\x82\xAC";
+    std::string body;
+    for (int i = 0; i < 2000; ++i)
+        body += twoByte;
+    body += std::string(251 * 1024 - 1 - body.size(), 'r') + euro + std::string(50000, 'r');
+    const std::wstring expected = std::wstring(2000, L'\u00E9') + std::wstring(251 * 1024 - 1 - 4000, L'r');
+    ScriptedServer server;
+    for (const char* type : {"text/plain", "text/plain; charset=utf-8"}) {
+        server.Script("/feed", Reply(200, {{"Content-Type", type}}, body));
+        EXPECT_EQ(Run(server.Url("/feed")), expected) << type;
+        EXPECT_TRUE(Boxes().empty()) << type;
+    }
+}
+
+// How a reply's bytes are read: UTF-8 when the mark, the charset or (with none named) the bytes say
+// so; Windows-1252 when that is named, when the charset is one the program does not know, and when
+// the bytes are not the UTF-8 the reply says, so that no byte is lost. Characters beyond
+// Windows-1252 are kept.
+TEST(ReplyBodyText, EachBodyIsReadInTheCharacterSetItIsIn) {
+    const std::string utf8 = "Z\xC3\xBCrich", cp1252 = "Z\xFCrich", mark = "\xEF\xBB\xBF";
+    const std::wstring zurich = L"Z\u00FCrich", garbled = L"Z\u00C3\u00BCrich";
+    struct Case {
+        std::string type, bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"", utf8, zurich},
+        {"text/plain", utf8, zurich},
+        {"text/plain; charset=utf-8", utf8, zurich},
+        {"text/plain;Charset=\"UTF-8\"", utf8, zurich},
+        {"text/plain", mark + utf8, zurich},
+        {"text/plain; charset=windows-1252", mark + utf8, zurich},
+        {"text/plain; charset=windows-1252", cp1252, zurich},
+        {"text/plain", cp1252, zurich},
+        {"text/plain; charset=utf-8", cp1252, zurich},
+        {"text/plain", mark + cp1252, zurich},
+        {"text/plain; charset=windows-1252", utf8, garbled},
+        {"text/plain; charset=koi8-r", utf8, garbled},
+        {"text/plain; charset=utf-8",
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xE2\x82\xAC",
+         L"\u0141\u00F3d\u017A \u20AC"},
+        {"text/plain; charset=utf-8", utf8 + "\xC3", device::WidenBytes(utf8 + "\xC3")},
+        {"text/plain", "caf\xC3\xA9 \xE9t\xE9", device::WidenBytes("caf\xC3\xA9 \xE9t\xE9")},
+        {"text/plain; charset=utf-8", mark, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplyBodyText(c.bytes, c.type).Str(), c.text) << c.type << " / " << c.bytes;
+
+    EXPECT_EQ(ReplyCharset("text/plain; format=flowed; Charset = \"ISO-8859-1\" "), "iso-8859-1");
+    EXPECT_EQ(ReplyCharset("text/plain"), "");
+    EXPECT_EQ(ReplyCharset("text/plain; charsets=utf-8"), "");
 }
 
 TEST(HttpExchangeHelpers, GuidTextsAndDestinations) {

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -395,6 +396,66 @@ TEST_F(DeviceProgramTest, AStoreMissingATableIsToldAsDamagedAndNotMadeAgain) {
             EXPECT_TRUE(fs::exists(Root() / "fs" / "Program Files" / "Jorvana" / "Jorvana.exe")) << "not removed";
         }
     }
+}
+
+// On an installed device, a device.db emptied to nothing, gone, cut to the SQLite header, replaced
+// by a database without the device's tables, or a folder in its place is damage: the program, the
+// Today host and the removal each say so and end with a failure status, and the store is left as
+// it was (nothing made afresh over it, nothing removed). A root where an install was cut short
+// before the store was given its tables is a new device still: it installs.
+TEST_F(DeviceProgramTest, AnEmptiedStoreOnAnInstalledDeviceIsToldAsDamagedAndLeftAsItIs) {
+    Install();
+    device::DeviceDb::Close();
+    const fs::path db = Root() / "device.db";
+    auto contents = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    };
+    const std::string header = contents(db).substr(0, 100);
+    auto withoutTables = [&] {
+        sqlite3* h = nullptr;
+        sqlite3_open(db.c_str(), &h);
+        sqlite3_exec(h, "CREATE TABLE notes(v); DROP TABLE notes", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    };
+    struct Damage {
+        std::string name, said; // said: how the device's own line on standard error tells it
+        std::function<void()> make;
+    };
+    const Damage damages[] = {
+        {"empty", "is damaged: it is empty, though this device was set up",
+         [&] { std::ofstream(db, std::ios::binary | std::ios::trunc); }},
+        {"missing", "is damaged: it is missing, though this device was set up", [] {}},
+        {"header", "", [&] { std::ofstream(db, std::ios::binary | std::ios::trunc) << header; }},
+        {"no tables", "is damaged: it holds none of the device's tables, though this device was set up",
+         withoutTables},
+        {"folder", "", [&] { fs::create_directory(db); }},
+    };
+    for (const Damage& damage : damages) {
+        fs::remove(ErrorFile());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(db.string() + suffix);
+        damage.make();
+        auto state = [&] { return fs::is_directory(db) ? "folder" : fs::exists(db) ? contents(db) : "none"; };
+        const std::string before = state();
+        for (const auto& [program, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {kProgram, {}}, {TODAY_HOST, {}}, {DEVICE_INSTALL, {"--remove"}}})
+            EXPECT_EQ(ExitStatus(Spawn(program, args, "headless")), 1) << program << " on " << damage.name;
+        EXPECT_EQ(Occurrences(ErrorText(), "storage is read-only or damaged"), 3u)
+            << damage.name << ": " << ErrorText();
+        EXPECT_NE(ErrorText().find(damage.said), std::string::npos) << ErrorText();
+        EXPECT_EQ(state(), before) << damage.name << " was written";
+        EXPECT_TRUE(fs::exists(Root() / "fs" / "Program Files" / "Jorvana" / "Jorvana.exe")) << "not removed";
+    }
+
+    testsupport::TempFolder cutShort;
+    fs::create_directories(cutShort.Path() / "fs" / "Program Files" / "Jorvana");
+    std::ofstream(cutShort.Path() / "fs" / "Program Files" / "Jorvana" / "Jorvana.exe") << "half copied";
+    std::ofstream(cutShort.Path() / "device.db", std::ios::binary);
+    Install(cutShort.Path());
+    EXPECT_TRUE(fs::exists(cutShort.Path() / "device.db-given"));
 }
 
 // The exchange is given up as a failed one while the server still sends, and nothing of the

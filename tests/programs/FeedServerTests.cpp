@@ -233,6 +233,37 @@ TEST(FeedProtocol, ParsesTheProgramsFormBody) {
     }
 }
 
+// German condition texts go out in Windows-1252 or, asked for, in UTF-8, and the Content-Type says
+// which; the rates, plain ASCII, are the same bytes either way.
+TEST(FeedProtocol, RepliesInWindows1252OrUtf8SayWhichTheyAreIn) {
+    FeedData data;
+    data.places["A1"] = Place{"A1", "Paris", "France", 48.9, 2.3, 12, 15, 8, 0.4};
+    data.rates = {"2025-07-15", {{"EUR", "1.1"}}};
+    const std::string utf8 = WeatherReply({"A1"}, data.places, {2009, 6, 21}, FeedLanguage::German);
+    ASSERT_NE(utf8.find("bew\xC3\xB6lkt"), std::string::npos) << utf8;
+    for (bool inUtf8 : {false, true}) {
+        FeedOptions options;
+        options.today = CivilDate{2009, 6, 21};
+        options.language = FeedLanguage::German;
+        options.utf8 = inUtf8;
+        FeedServer server(data, options);
+        const std::string form = "application/x-www-form-urlencoded";
+        FeedReply weather = server.Answer("POST", "/feed", form, "", "jc=111&c='A1'&'0'");
+        EXPECT_EQ(weather.body, inUtf8 ? utf8 : Utf8ToWindows1252(utf8));
+        EXPECT_NE(weather.body.find(inUtf8 ? "bew\xC3\xB6lkt" : "bew\xF6lkt"), std::string::npos);
+        FeedReply rates = server.Answer("POST", "/feed", form, "", "jc=110");
+        EXPECT_EQ(rates.body, "EUR_1.1#");
+        for (const FeedReply& reply : {weather, rates}) {
+            auto type = std::find_if(reply.headers.begin(), reply.headers.end(),
+                                     [](const auto& h) { return h.first == "Content-Type"; });
+            ASSERT_NE(type, reply.headers.end());
+            EXPECT_EQ(type->second,
+                      inUtf8 ? "text/plain; charset=utf-8" : "text/plain; charset=windows-1252");
+        }
+    }
+    EXPECT_EQ(Utf8ToWindows1252("\xC3\x9C \xC2\xB0 \xE2\x82\xAC."), "\xDC \xB0 ?.");
+}
+
 // The feed server on a free port, with the shipped data and a fixed day 0.
 class FeedServerTest : public ::testing::Test {
 protected:

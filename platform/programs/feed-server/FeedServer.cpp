@@ -9,6 +9,7 @@ namespace feedserver {
 namespace {
 
 const char kPlain[] = "text/plain; charset=windows-1252";
+const char kPlainUtf8[] = "text/plain; charset=utf-8";
 
 FeedReply Refuse(int status, const std::string& reason) {
     return {status, {{"Content-Type", "text/plain"}}, reason + "\n"};
@@ -157,15 +158,17 @@ FeedReply FeedServer::Answer(const std::string& method, const std::string& path,
         if (!modified.empty()) reply.headers.emplace_back("Last-Modified", modified);
     } else {
         CivilDate day0 = m_options.today ? *m_options.today : TodayUtc();
-        reply.body = WeatherReply(request->cities, m_data.places, day0);
+        reply.body = WeatherReply(request->cities, m_data.places, day0, m_options.language);
         if (request->cities.empty())
             message = "1007 Current forecasts: no city asked for";
         else if (reply.body.empty())
             message = "1006 City not available";
     }
+    // The texts are made in UTF-8.
+    if (!m_options.utf8) reply.body = Utf8ToWindows1252(reply.body);
     // As a file saved by many editors begins: the program must read the reply without it.
     if (m_options.byteOrderMark) reply.body.insert(0, "\xEF\xBB\xBF");
-    reply.headers.emplace_back("Content-Type", kPlain);
+    reply.headers.emplace_back("Content-Type", m_options.utf8 ? kPlainUtf8 : kPlain);
     reply.headers.emplace_back("sessionId", SessionId(cookie) + ".standin");
     reply.headers.emplace_back("ServerMSG", message);
     reply.headers.emplace_back("newsid", m_options.newsId);

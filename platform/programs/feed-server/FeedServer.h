@@ -1,11 +1,11 @@
 #pragma once
 // The stand-in feed server: answers the program's form POST to /feed. Request code 110 gets the
 // currency rates (CODE_rate# records), 111 the five-day forecasts of the quoted city codes
-// (code^60 fields@ records). Every reply carries "sessionId: <id>.standin" (the id echoed
-// from the JSESSIONID cookie when the client sends a well-formed one), "ServerMSG: <code> <text>"
-// and "newsid: <id>". Server codes: 1000 done, 1006 none of the cities asked for is known,
-// 1007 no city asked for. Whatever is not that protocol gets 400 with a one-line reason
-// (404 for another path).
+// (code^60 fields@ records), in Windows-1252 or, on request, UTF-8. Every reply carries
+// "sessionId: <id>.standin" (the id echoed from the JSESSIONID cookie when the client sends a
+// well-formed one), "ServerMSG: <code> <text>" and "newsid: <id>". Server codes: 1000 done, 1006
+// none of the cities asked for is known, 1007 no city asked for. Whatever is not that protocol
+// gets 400 with a one-line reason (404 for another path).
 
 #include "platform/programs/feed-server/FeedData.h"
 #include "platform/programs/feed-server/Forecast.h"
@@ -40,6 +40,10 @@ struct FeedOptions {
     std::optional<CivilDate> today; // day 0 of every forecast; the UTC day when unset
     std::string newsId = "1";
     bool byteOrderMark = false; // every feed body opens with the UTF-8 byte-order mark
+    // The feed bodies in UTF-8, said by "charset=utf-8" in their Content-Type; else in
+    // Windows-1252, the feed's own character set, said by "charset=windows-1252".
+    bool utf8 = false;
+    FeedLanguage language = FeedLanguage::English; // of the condition texts
 };
 
 class FeedServer {

@@ -162,7 +162,48 @@ DayWeather WeatherOf(const Place& place, const CivilDate& day) {
     return w;
 }
 
-std::string ForecastText(const Place& place, const CivilDate& day0) {
+std::string ConditionText(const DayWeather& weather, FeedLanguage language) {
+    if (language == FeedLanguage::English) return weather.text;
+    static const std::map<std::string, std::string> kGerman = {
+        {"W01", "Sonnig"},
+        {"W02", "\u00DCberwiegend sonnig"},
+        {"W03", "Teilweise bew\u00F6lkt"},
+        {"W04", "\u00DCberwiegend bew\u00F6lkt"},
+        {"W05", "Bedeckt"},
+        {"W06", "Nebel"},
+        {"W07", "Nieselregen"},
+        {"W08", "Schauer"},
+        {"W09", "Regen"},
+        {"W10", "Gewitter"},
+        {"W11", "Schneeschauer"},
+        {"W12", "Schnee"},
+        {"W13", "Schneeregen"},
+        {"W14", "Gefrierender Regen"},
+        {"W15", "Windig"},
+        {"W16", "Dunst"},
+    };
+    auto it = kGerman.find(weather.condition);
+    return it == kGerman.end() ? weather.text : it->second;
+}
+
+std::string Utf8ToWindows1252(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += text[i];
+        } else if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size()) {
+            out += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            out += '?';
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return out;
+}
+
+std::string ForecastText(const Place& place, const CivilDate& day0, FeedLanguage language) {
     static const char* const kWeekday[] = {"Thu", "Fri", "Sat", "Sun",
                                            "Mon", "Tue", "Wed"}; // 1970-01-01 was a Thursday
     std::string text;
@@ -178,7 +219,7 @@ std::string ForecastText(const Place& place, const CivilDate& day0) {
                                    : std::to_string(w.feelsHighC) + "/" + std::to_string(w.feelsLowC);
         const std::string fields[12] = {
             w.condition,
-            w.text,
+            ConditionText(w, language),
             date,
             "06:00", // every forecast is issued at 06:00 GMT
             std::to_string(w.lowC),
@@ -199,12 +240,12 @@ std::string ForecastText(const Place& place, const CivilDate& day0) {
 }
 
 std::string WeatherReply(const std::vector<std::string>& codes, const std::map<std::string, Place>& places,
-                         const CivilDate& day0) {
+                         const CivilDate& day0, FeedLanguage language) {
     std::string reply;
     for (const std::string& code : codes) {
         auto it = places.find(code);
         if (it == places.end()) continue;
-        reply += code + "^" + ForecastText(it->second, day0) + "@";
+        reply += code + "^" + ForecastText(it->second, day0, language) + "@";
     }
     return reply;
 }

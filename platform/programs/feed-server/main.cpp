@@ -11,12 +11,15 @@ namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: feed-server [--port N] [--data FOLDER] [--today YYYY-MM-DD] [--news-id ID] "
-           "[--byte-order-mark]\n"
+           "[--byte-order-mark] [--utf-8] [--language en|de]\n"
            "  --port N       loopback port to listen on (default 8765; 0 picks a free one)\n"
            "  --data FOLDER  folder of places.txt and rates.txt (default " JORVANA_FEED_DATA ")\n"
            "  --today DATE   day 0 of every forecast (default: today, UTC)\n"
            "  --news-id ID   value of the newsid header (default 1)\n"
-           "  --byte-order-mark  every reply body opens with the UTF-8 byte-order mark\n";
+           "  --byte-order-mark  every reply body opens with the UTF-8 byte-order mark\n"
+           "  --utf-8        reply bodies in UTF-8, with charset=utf-8 in their Content-Type (default:\n"
+           "                 Windows-1252, with charset=windows-1252)\n"
+           "  --language L   the weather condition texts in English (en, default) or German (de)\n";
 }
 
 } // namespace
@@ -56,6 +59,16 @@ int main(int argc, char** argv) {
             options.newsId = value();
         } else if (arg == "--byte-order-mark") {
             options.byteOrderMark = true;
+        } else if (arg == "--utf-8") {
+            options.utf8 = true;
+        } else if (arg == "--language") {
+            std::string language = value();
+            if (language != "en" && language != "de") {
+                std::cerr << "feed-server: --language takes en or de\n";
+                return 2;
+            }
+            options.language =
+                language == "de" ? feedserver::FeedLanguage::German : feedserver::FeedLanguage::English;
         } else if (arg == "--help" || arg == "-h") {
             Usage(std::cout);
             return 0;
