@@ -69,8 +69,10 @@ Grouping Ungroup(LPCWSTR text, const NumberSigns& signs, std::wstring& plain) {
             const bool last = separator == wholeEnd;
             if (!AllDigits(group)) return Grouping::Misplaced;
             if (first) {
+                // Zeros before the first digit count for nothing (a field's "0" typed after), but
                 // "0,5" or ",5" in English is no grouped number: most likely a decimal comma.
-                if (group.empty() || group.size() > 3 || group[0] == L'0') return Grouping::Misplaced;
+                const size_t digits = group.size() - std::min(group.find_first_not_of(L'0'), group.size());
+                if (digits == 0 || digits > 3) return Grouping::Misplaced;
             } else if (last && wholeEnd == t.size() && group.size() < 3) {
                 grouping = Grouping::Unfinished;
             } else if (group.size() != 3) {

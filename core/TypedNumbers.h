@@ -34,7 +34,7 @@ struct TypedNumber {
 // A typed text read in the signs given, blanks around it aside. The text is the number of
 // IsNumericText (an optional leading "-", digits, at most one "e" and one decimal sign) in which
 // the whole digits before the decimal sign or the "e" may stand in groups: a first group of one to
-// three digits that does not start with 0, then groups of exactly three, each after one group
+// three digits (zeros before them aside), then groups of exactly three, each after one group
 // separator. A text whose last group has fewer than three digits so far is Unfinished ("1,2" on
 // its way to "1,234"); a separator anywhere else, a fourth digit in a group, or anything
 // IsNumericText refuses makes the text Refused ("1,2,3", "1.234,5" in English, ",5" in English).

@@ -33,7 +33,8 @@ TEST(TypedNumbers, EachTextMeansTheNumberOfItsLanguageOrNone) {
         {L" \t1.234\r\n", kGerman, State::Number, 1234, L"1234"}, // pasted with blanks around
         {L"12345678901234567890", kEnglish, State::Number, 12345678901234567890.0, L"12345678901234567890"},
         {L"", kEnglish, State::Number, 0, L""},
-        {L"-", kEnglish, State::Number, 0, L"-"}, // the Part's reading: no digits yet reads 0
+        {L"-", kEnglish, State::Number, 0, L"-"}, // no digits yet: 0, as the fields always read it
+        {L"01,234", kEnglish, State::Number, 1234, L"01234"}, // typed after a field's "0"
         // On the way to a grouped number: no value yet.
         {L"1,", kEnglish, State::Unfinished, 0, L""},
         {L"1,2", kEnglish, State::Unfinished, 0, L""},
@@ -50,6 +51,7 @@ TEST(TypedNumbers, EachTextMeansTheNumberOfItsLanguageOrNone) {
         {L"1,234.5", kGerman, State::Refused, 0, L""},
         {L",5", kEnglish, State::Refused, 0, L""},
         {L"0,5", kEnglish, State::Refused, 0, L""},
+        {L"00.500", kGerman, State::Refused, 0, L""},
         {L"1234,5", kEnglish, State::Refused, 0, L""},
         {L"1,2345", kEnglish, State::Refused, 0, L""},
         {L"1,23.4", kEnglish, State::Refused, 0, L""},
