@@ -99,7 +99,7 @@ bool IsBlankText(LPCWSTR text) {
     return true;
 }
 
-bool IsNumericText(LPCWSTR text, int& position) {
+int NonNumericPosition(LPCWSTR text) {
     std::wstring_view all(text ? text : L"");
     // Position of the n-th occurrence (1-based) of c in the whole text, counted from its start.
     auto occurrence = [&all](wchar_t c, int n) {
@@ -113,27 +113,24 @@ bool IsNumericText(LPCWSTR text, int& position) {
         wchar_t c = all[end - 1];
         wchar_t one[2] = {c, 0};
         int kind = IsNumericChar(one);
-        bool reject = false;
-        if (kind == 0) {
-            position = occurrence(c, 1);
-            reject = true;
-        } else if (kind == 2 || kind == 3) {
+        if (kind == 0) return occurrence(c, 1);
+        if (kind == 2 || kind == 3) {
             int& seen = kind == 2 ? exponents : points;
-            if (++seen == 2) {
-                position = occurrence(c, 2);
-                reject = true;
-            }
+            if (++seen == 2) return occurrence(c, 2);
         } else if (kind == 4 && end > 1) {
             // This "-" is the misplaced one: a leading minus stays where it is.
-            position = static_cast<int>(end - 1);
-            reject = true;
-        }
-        if (reject) {
-            MessageBeep(0xFFFFFFFFu);
-            return false;
+            return static_cast<int>(end - 1);
         }
     }
-    return true;
+    return -1;
+}
+
+bool IsNumericText(LPCWSTR text, int& position) {
+    const int refused = NonNumericPosition(text);
+    if (refused < 0) return true;
+    position = refused;
+    MessageBeep(0xFFFFFFFFu);
+    return false;
 }
 
 int CommaTakenAsDecimalPoint(LPCWSTR text) {
@@ -158,20 +155,6 @@ bool TakeCommaAsDecimalPoint(CEdit& field) {
     field.ReplaceSel(L".", FALSE);
     field.SetSel(start, end, TRUE);
     return true;
-}
-
-void FilterNumericEntry(CEdit& field) {
-    if (!field.GetSafeHwnd()) return;
-    TakeCommaAsDecimalPoint(field);
-    CString text;
-    field.GetWindowText(text);
-    int position = 0;
-    if (IsNumericText(text, position)) return;
-    if (position >= 0 && position < text.GetLength()) text.Delete(position, 1);
-    field.SetWindowText(text);
-    const int length = text.GetLength();
-    field.SetSel(length, length);
-    field.SendMessage(EM_SCROLLCARET);
 }
 
 CString FitTextToWidth(HDC dc, const CString& text, int width) {

@@ -41,7 +41,7 @@ void CCurrencyPanel::CheckToolsStrip() {
 
 void CCurrencyPanel::CreateLine(int line) {
     for (int column = 0; column < 3; ++column) {
-        auto* field = new CEdit;
+        auto* field = new CNumberEdit;
         const CurrencyPlace place = FieldPlace(column, line < 3 ? line : 2);
         RECT rect{place.x, place.y, place.x + place.cx, place.y + place.cy};
         field->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, rect, this, kFieldIds[column]);
@@ -125,7 +125,7 @@ void CCurrencyPanel::ShowCrossRates(int base) {
         double value = 0;
         CString text;
         if (ConvertAmount(1.0, m_rate[base], m_rate[other], value)) text.Format(L"%f", value);
-        return text;
+        return LanguageNumberText(text);
     };
     CString code;
     if (m_rateBase.GetCount() > second) {
@@ -144,14 +144,16 @@ void CCurrencyPanel::OnSelChangeRateBase() {
 }
 
 void CCurrencyPanel::ConvertLine(int column, int line) {
-    const CString text = FieldText(m_fields[column][line]);
+    // An amount still on its way to a number (a group separator waiting for its digits) has no
+    // conversion yet: the other fields stay empty rather than show another number's.
+    const TypedNumber amount = ReadTypedNumber(FieldText(m_fields[column][line]));
     for (int other = 0; other < 3; ++other) {
         if (other == column) continue;
         CEdit* field = m_fields[other][line];
-        if (text.IsEmpty())
+        if (amount.plain.IsEmpty())
             field->SetWindowText(L"");
         else
-            field->SetWindowText(FormatConverted(ReadAmount(text), m_rate[column], m_rate[other]));
+            field->SetWindowText(FormatConverted(amount.value, m_rate[column], m_rate[other]));
     }
 }
 
@@ -210,7 +212,7 @@ void CCurrencyPanel::OnChangeAmount3() { ConvertFrom(2); }
 
 void CCurrencyPanel::FilterColumn(int column) {
     for (int line = 0; line < m_nLines; ++line)
-        if (CEdit* field = m_fields[column][line]) FilterNumericEntry(*field);
+        if (CNumberEdit* field = m_fields[column][line]) field->FilterEntry();
 }
 
 void CCurrencyPanel::OnUpdateAmount1() { FilterColumn(0); }

@@ -2,6 +2,7 @@
 
 #include "core/CommonHelpers.h"
 #include "core/HttpExchange.h"
+#include "core/TypedNumbers.h"
 #include "platform/system/DeviceTime.h"
 #include "resources/resource.h"
 
@@ -22,8 +23,8 @@ bool ConvertAmount(double amount, double rateFrom, double rateTo, double& result
 }
 
 double ReadAmount(const CString& text) {
-    LPCWSTR start = text;
-    return std::wcstod(start, nullptr);
+    const TypedNumber amount = ReadTypedNumber(text);
+    return amount.state == TypedNumberState::Number ? amount.value : 0.0;
 }
 
 bool ReadValidRate(const CString& text, double& rate) {
@@ -64,9 +65,9 @@ double ReadRate(const CString& text) {
 
 CString FormatConverted(double amount, double rateFrom, double rateTo) {
     double value = 0;
-    CString text;
-    if (ConvertAmount(amount, rateFrom, rateTo, value)) text.Format(L"%.8f", value);
-    return text;
+    if (!ConvertAmount(amount, rateFrom, rateTo, value)) return CString();
+    const std::vector<CString> forms = RoundedForms(value, 8);
+    return forms.empty() ? CString() : LanguageNumberText(forms.front());
 }
 
 namespace {
@@ -100,31 +101,34 @@ CString FormatTotal(const std::vector<CString>& texts) {
     const double sum = SumAmounts(texts);
     CString total;
     // Amounts beyond what a number holds would sum to "inf" or "nan": a short word says so.
-    if (std::isfinite(sum))
-        total.Format(L"%.2f", sum);
-    else
+    if (!std::isfinite(sum)) {
         total.LoadString(IDS_RESULT_TOO_LARGE);
-    return total;
+        return total;
+    }
+    total.Format(L"%.2f", sum);
+    return LanguageNumberText(total);
 }
 
-std::vector<CString> TotalForms(double sum) {
+std::vector<CString> TotalForms(double sum) { return RoundedForms(sum, 2); }
+
+std::vector<CString> RoundedForms(double value, int decimals) {
     std::vector<CString> forms;
-    if (!std::isfinite(sum)) return forms;
+    if (!std::isfinite(value)) return forms;
     auto add = [&](const CString& text) {
         if (forms.empty() || forms.back() != text) forms.push_back(text);
     };
     CString text;
-    for (int decimals = 2; decimals >= 0; --decimals) {
-        text.Format(L"%.*f", decimals, sum);
+    for (int kept = decimals; kept >= 0; --kept) {
+        text.Format(L"%.*f", kept, value);
         if (ClaimedDigits(text) <= kTrueDigits) add(text);
     }
     // A mantissa of fewer and fewer digits, rounded as the fixed forms are.
     for (int digits = kTrueDigits - 1; digits >= 0; --digits) {
-        text.Format(L"%.*e", digits, sum);
+        text.Format(L"%.*e", digits, value);
         const int e = text.Find(L'e');
         if (e < 0) continue;
         const int power = std::wcstol(static_cast<LPCWSTR>(text) + e + 1, nullptr, 10);
-        if (power <= 0) continue; // small totals have their fixed forms
+        if (power <= 0) continue; // small numbers have their fixed forms
         CString mantissa = text.Left(e);
         // Trailing zeros say nothing the shorter mantissa does not.
         if (mantissa.Find(L'.') >= 0) {
@@ -141,8 +145,10 @@ std::vector<CString> TotalForms(double sum) {
 CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits) {
     // Rounded, never cut: a total that lost digits still reads as its own value (3725005215.99
     // as 3725005216, not 3725005215), and only one no form fits says it is too large.
-    for (const CString& form : TotalForms(SumAmounts(texts)))
-        if (fits(form)) return form;
+    for (const CString& form : TotalForms(SumAmounts(texts))) {
+        const CString shown = LanguageNumberText(form);
+        if (fits(shown)) return shown;
+    }
     CString tooLarge;
     tooLarge.LoadString(IDS_RESULT_TOO_LARGE);
     return tooLarge;

@@ -22,7 +22,8 @@ inline constexpr DWORD kDefaultCurrencyIndex[3] = {shipped::kCurrency[0], shippe
 // either rate is not a positive number (ReadRate gives 0 for an unusable one) or the result is not
 // finite: the field stays empty.
 bool ConvertAmount(double amount, double rateFrom, double rateTo, double& result);
-// A field's or a rate's text read as a number; text wcstod cannot read counts 0.
+// A field's text read as a number in the program's language (ReadTypedNumber); a text that is
+// no number, or not yet one, counts 0.
 double ReadAmount(const CString& text);
 // A rate as the store may hold it: the whole text, as wcstod reads it, is one decimal number
 // (digits with an optional fraction and an optional exponent; blanks around it and a leading "+"
@@ -38,9 +39,12 @@ bool IsValidRate(const CString& text);
 CString StoredRateText(const CString& text);
 // The rate's value, or 0 (no conversion, the fields stay empty) for a text that is no valid rate.
 double ReadRate(const CString& text);
-// "%.8f", the converted field's text; empty for a result ConvertAmount refused.
+// The converted field's text: "%.8f" rounded to the significant digits a number holds (the first
+// of RoundedForms with eight decimals), in the program's language; empty for a result
+// ConvertAmount refused.
 CString FormatConverted(double amount, double rateFrom, double rateTo);
-// "%.2f" of the sum of the texts, added in order (empty and unreadable texts count 0).
+// "%.2f" of the sum of the texts, added in order (empty and unreadable texts count 0), in the
+// program's language.
 CString FormatTotal(const std::vector<CString>& texts);
 // The texts a total of sum can be shown as, the truest first: "%.2f"; rounded to one decimal and
 // to whole units; then rounded to fewer and fewer significant digits as a mantissa and a power of
@@ -49,8 +53,12 @@ CString FormatTotal(const std::vector<CString>& texts);
 // significant digits than a number holds true (15). None for a sum that is no number (beyond
 // what a number holds).
 std::vector<CString> TotalForms(double sum);
+// The same for any number shown with up to `decimals` decimals: "%.*f" with `decimals`, then
+// with fewer and fewer, each only when it claims no more than 15 significant digits, then the
+// mantissa forms.
+std::vector<CString> RoundedForms(double value, int decimals);
 // The total as its cell can show it (fits says whether a text does): the first of TotalForms that
-// fits, else "Too large".
+// fits, in the program's language, else "Too large".
 // Pixels a total keeps free at each side of its cell: the column line over the outer pixel and
 // two clear pixels beside it.
 inline constexpr int kTotalMargin = 3;

@@ -69,7 +69,7 @@ CCurrencyPanel::CCurrencyPanel(CWnd* pParent) : CDialog(IDD_CURRENCY, pParent) {
 CCurrencyPanel::~CCurrencyPanel() {
     // A page destroyed without its window's end still frees its lines.
     for (auto& column : m_fields)
-        for (CEdit*& field : column) {
+        for (CNumberEdit*& field : column) {
             delete field;
             field = nullptr;
         }
@@ -184,9 +184,7 @@ BOOL CCurrencyPanel::OnInitDialog() {
     for (int line = 0; line < 3; ++line) CreateLine(line);
     m_nLastVisibleLine = 2;
     m_pair1.SetFocus();
-    m_total1.SetWindowText(L"0.00");
-    m_total2.SetWindowText(L"0.00");
-    m_total3.SetWindowText(L"0.00");
+    for (CStatic* total : {&m_total1, &m_total2, &m_total3}) total->SetWindowText(LanguageNumberText(L"0.00"));
     m_backLine.EnableWindow(FALSE);
     ReadSelectedIndexes();
     MakeFont(m_combosFont, 13, 400, L"Arial");
@@ -396,7 +394,7 @@ void CCurrencyPanel::OnSetFocusTips() { ::HideCaret(m_tipsText.m_hWnd); }
 void CCurrencyPanel::OnDestroy() {
     CDialog::OnDestroy();
     for (auto& column : m_fields)
-        for (CEdit*& field : column) {
+        for (CNumberEdit*& field : column) {
             if (field && field->m_hWnd) field->DestroyWindow();
             delete field;
             field = nullptr;

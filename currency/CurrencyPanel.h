@@ -15,6 +15,7 @@
 #include "controls/TransparentPicture.h"
 #include "core/CurrenciesDb.h"
 #include "core/RegistryKey.h"
+#include "core/TypedNumbers.h"
 #include "currency/ColumnCombo.h"
 #include "currency/CurrencyLogic.h"
 #include "platform/framework/BasicControls.h"
@@ -207,7 +208,7 @@ private:
     int m_nCurrencyCount = 0;
 
     // The amount lines: one edit per column and line, created as lines are added.
-    CEdit* m_fields[3][kMaxCurrencyLines] = {};
+    CNumberEdit* m_fields[3][kMaxCurrencyLines] = {};
     int m_nLines = 0;
     int m_nLastVisibleLine = 2;
     double m_rate[3] = {0, 0, 0};

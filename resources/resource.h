@@ -775,6 +775,9 @@
 // A factor above 0 too small for a number to hold
 #define IDS_RESULT_TOO_SMALL 33783
 
+// Numbers in the language: the text ends in the sign that stands before a number's decimals
+#define IDS_NUMBER_DECIMAL_SIGN 34101
+
 // Packing list: a damaged file that could not be kept beside the one the next save replaces
 #define IDS_PACK_FILE_DAMAGED_NOT_KEPT 33740
 

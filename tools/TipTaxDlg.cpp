@@ -110,8 +110,8 @@ BOOL CTipTaxDlg::OnInitDialog() {
         if (m_pCountry) m_pCountry->SetFont(&m_fontTall);
         if (m_pService) m_pService->SetFont(&m_fontTall);
     }
-    m_staticTipAmount.SetWindowText(L"= 0.00");
-    m_staticTaxAmount.SetWindowText(L"= 0.00");
+    m_staticTipAmount.SetWindowText(L"= " + FormatAmount(0));
+    m_staticTaxAmount.SetWindowText(L"= " + FormatAmount(0));
     CreateToolFont(m_fontBold, 13, 700, L"Arial", 4, 0);
     CreateToolFont(m_fontRegular, 13, 500, L"Arial", 4, 0);
     m_checkTip.SetCheck(1);
@@ -194,7 +194,7 @@ void CTipTaxDlg::OnTaxClicked() {
 }
 
 void CTipTaxDlg::OnUpdateEdit(UINT nID) {
-    if (CEdit* edit = static_cast<CEdit*>(GetDlgItem(static_cast<int>(nID)))) FilterNumericEntry(*edit);
+    if (auto* edit = dynamic_cast<CNumberEdit*>(GetDlgItem(static_cast<int>(nID)))) edit->FilterEntry();
 }
 
 void CTipTaxDlg::OnKillFocusEdit(UINT nID) {

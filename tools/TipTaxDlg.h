@@ -4,6 +4,7 @@
 // "Service" pickers and the "Included in bill" table carry no data.
 
 #include "controls/DropDownSelector.h"
+#include "core/TypedNumbers.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dlg.h"
 #include "platform/framework/GdiObjects.h"
@@ -18,11 +19,11 @@ public:
     CStatic m_staticTotal;
     CStatic m_staticTipAmount;
     CStatic m_staticTaxAmount;
-    CEdit m_editTipPercent;
-    CEdit m_editTaxPercent;
+    CNumberEdit m_editTipPercent;
+    CNumberEdit m_editTaxPercent;
     CButton m_checkTip;
     CButton m_checkTax;
-    CEdit m_editAmount;
+    CNumberEdit m_editAmount;
     CComboBox m_comboService;
     CComboBox m_comboCountry;
 

@@ -3,9 +3,13 @@
 
 #include "platform/base/CString.h"
 
-// A figure as typed: the longest leading part that reads as a decimal number, else 0.
+#include <cmath>
+
+// A figure as typed, in the program's language (ReadTypedNumber): the longest leading part that
+// reads as a number, else 0; NaN for a figure still on its way to a number ("1,2" in English on
+// its way to "1,234"), so that nothing computed from it shows yet.
 double ReadFigure(const CString& text);
-// "%.2f" of an amount.
+// "%.2f" of an amount in the program's language; empty for NaN (a figure not yet a number).
 CString FormatAmount(double amount);
 
 struct TipTaxFigures {
@@ -21,5 +25,6 @@ struct TipTaxFigures {
     double Total() const;
 };
 
-// A percentage is accepted from 0 to 100, both included.
-inline bool IsPercentInRange(double percent) { return percent >= 0 && percent <= 100; }
+// A percentage is accepted from 0 to 100, both included; one not yet a number (NaN) is not
+// out of range.
+inline bool IsPercentInRange(double percent) { return std::isnan(percent) || (percent >= 0 && percent <= 100); }

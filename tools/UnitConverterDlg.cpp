@@ -8,6 +8,7 @@
 
 #include "core/CommonHelpers.h"
 #include "core/SkinFile.h"
+#include "core/TypedNumbers.h"
 #include "core/TextFiles.h"
 #include "platform/framework/WaitCursor.h"
 #include "platform/framework/WinApp.h"
@@ -246,8 +247,9 @@ void CConverterDlg::OnSelchangeCategory() {
     FillUnitLists();
     CString text;
     m_valueField.GetWindowText(text);
-    m_value = ReadDecimal(text);
-    if (CategoryHasUnits()) {
+    const TypedNumber value = ReadTypedNumber(text);
+    m_value = value.value;
+    if (CategoryHasUnits() && value.state == TypedNumberState::Number) {
         m_resultValue = m_value; // from and to are the same unit now
         ShowResult();
     } else {
@@ -338,8 +340,13 @@ void CConverterDlg::Convert() {
     int t = m_toList.GetCurSel();
     CString text;
     m_valueField.GetWindowText(text);
-    m_value = ReadDecimal(text);
-    if (c == kTemperatureCategory) {
+    const TypedNumber value = ReadTypedNumber(text);
+    m_value = value.value;
+    if (value.state != TypedNumberState::Number) {
+        // A value still on its way to a number (a group separator waiting for its digits) has
+        // no result yet, rather than the result of another number.
+        ClearResult();
+    } else if (c == kTemperatureCategory) {
         double result = 0;
         if (f < 0 || t < 0) return;
         if (!ConvertTemperature(f, t, m_value, result)) {
@@ -373,7 +380,7 @@ void CConverterDlg::ShowResult() {
     // A value or result beyond what a number holds would read "inf" or "nan": a short word says
     // so instead.
     if (std::isfinite(m_resultValue)) {
-        m_resultField.SetWindowText(FormatResult(m_resultValue));
+        m_resultField.SetWindowText(LanguageNumberText(FormatResult(m_resultValue)));
         return;
     }
     m_scratch.LoadString(IDS_RESULT_TOO_LARGE);
@@ -399,9 +406,7 @@ void CConverterDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
     if (!CategoryHasUnits()) ClearResult();
 }
 
-void CConverterDlg::OnUpdateValue() {
-    FilterNumericEntry(m_valueField);
-}
+void CConverterDlg::OnUpdateValue() { m_valueField.FilterEntry(); }
 
 void CConverterDlg::OnKillfocusValue() {
     if (m_valueField.GetWindowTextLength() == 0) m_valueField.SetWindowText(L"0");

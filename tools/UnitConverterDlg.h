@@ -10,6 +10,7 @@
 #include "controls/TransparentPicture.h"
 #include "core/ConvertersDb.h"
 #include "core/RegistryKey.h"
+#include "core/TypedNumbers.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dlg.h"
 #include "platform/framework/GdiObjects.h"
@@ -39,7 +40,7 @@ public:
     CTransparentPicture m_valueFrame;  // 1107
     CChoiceCombo m_category;
     CStatic m_bottomBand, m_resultLabel, m_fromLabel, m_topBand, m_convertLabel;
-    CEdit m_valueField;
+    CNumberEdit m_valueField;
     CChoiceCombo m_toList;
     CChoiceCombo m_fromList;
     CEdit m_resultField;

@@ -6,6 +6,7 @@
 #include "tools/UnitEditorDlg.h"
 
 #include "core/CommonHelpers.h"
+#include "core/TypedNumbers.h"
 #include "platform/framework/WaitCursor.h"
 #include "platform/framework/WindowDC.h"
 #include "platform/ui/Sip.h"
@@ -174,7 +175,7 @@ void CUnitEditDlg::ListCategory(int comboIndex) {
         DWORD index = m_units.GetCurrentIndex();
         if (m_units.GetCategory(index) != keyText) continue;
         int row = m_list.InsertItem(i, m_units.GetUnitName(index));
-        m_list.SetItemText(row, 1, m_units.GetFactor(index));
+        m_list.SetItemText(row, 1, LanguageNumberText(m_units.GetFactor(index)));
     }
 }
 
@@ -254,20 +255,24 @@ bool CUnitEditDlg::RemoveUnit(CString keyText, CString name) {
     return false;
 }
 
-bool CUnitEditDlg::RefuseUnitFields(const CString& name, const CString& factor) {
+bool CUnitEditDlg::RefuseUnitFields(const CString& name, CString& factor) {
     // A blank name cannot be told apart in the lists; a factor that is no number or not above 0
     // would make every conversion through the unit infinite, empty or of the wrong sign (a
-    // negative size gives negative lengths).
+    // negative size gives negative lengths). The factor is typed in the program's language and
+    // stored as the store writes numbers, which the converter reads in any language.
+    CString plain;
+    if (!PlainNumberText(factor, plain)) plain.Empty();
     double value = 0;
     UINT message = 0;
     if (IsBlankText(name))
         message = IDS_ENTER_A_NAME;
-    else if (IsTooLargeNumber(factor))
+    else if (IsTooLargeNumber(plain))
         message = IDS_RESULT_TOO_LARGE;
-    else if (IsTooSmallNumber(factor))
+    else if (IsTooSmallNumber(plain))
         message = IDS_RESULT_TOO_SMALL;
-    else if (!ReadWholeNumber(factor, value) || !(value > 0))
+    else if (!ReadWholeNumber(plain, value) || !(value > 0))
         message = IDS_UNIT_VALUE_NOT_NUMBER;
+    if (!message) factor = plain;
     if (!message) return false;
     CString text;
     text.LoadString(message);

@@ -21,8 +21,9 @@ public:
     // name (in any letter case) or the category is full. True when a unit was stored.
     bool AddUnit(int keyNumber, CString name, CString factor);
     // Says why and returns true when the fields cannot make a unit: a blank name, or a
-    // factor that is not a finite number other than 0. The dialog stays as it is.
-    bool RefuseUnitFields(const CString& name, const CString& factor);
+    // factor that is not a finite number above 0 as the program's language writes numbers. The
+    // dialog stays as it is. Otherwise the factor becomes its text as the store writes numbers.
+    bool RefuseUnitFields(const CString& name, CString& factor);
     // Asks, then removes the category's first unit of exactly that name. True when removed.
     bool RemoveUnit(CString keyText, CString name);
 

@@ -47,6 +47,6 @@ double KelvinToTemperature(int unit, double kelvin);
 // False when the value lies below absolute zero (result left alone).
 bool ConvertTemperature(int fromUnit, int toUnit, double value, double& result);
 
-// A decimal text as a number, the way the converter reads its fields: the longest leading
-// number, 0 when there is none.
+// A decimal text as the store writes it (a factor, a category key) as a number: the longest
+// leading number, 0 when there is none.
 double ReadDecimal(LPCWSTR text);

@@ -160,6 +160,18 @@ TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
     EXPECT_EQ(shown({L"1000000000000000.01"}, 40), L"1000000000000000");
 }
 
+// A converted amount shows eight decimals where a number holds them, else the digits it holds,
+// rounded as the totals are, never digits of its binary value.
+TEST(CurrencyTotals, ConvertedAmountsShowOnlyTheDigitsANumberHolds) {
+    EXPECT_EQ(FormatConverted(999999999999.99, 0.8, 1), CString(L"799999999999.992"));
+    EXPECT_EQ(FormatConverted(0.12345678, 1, 1), CString(L"0.12345678"));
+    EXPECT_EQ(FormatConverted(2, 1.25, 2), CString(L"1.25000000"));
+    EXPECT_EQ(FormatConverted(123456789.123456789, 1, 1), CString(L"123456789.123457"));
+    EXPECT_EQ(FormatConverted(1e20, 1, 1), CString(L"100000000000000000000")) << "all its digits true";
+    EXPECT_EQ(FormatConverted(-37250052159876543.0, 1, 1), CString(L"-3.72500521598765e16"));
+    EXPECT_EQ(FormatConverted(1e308, 10, 1), CString(L"")) << "beyond a number: no text";
+}
+
 // Amounts of 1 to 20 digits, with and without decimals, on every shape with the input panel
 // down and up (a scroll bar then narrows the cells): each total, measured in the font its cell
 // draws it with (9 pixels at least), fits inside the column lines; it is the whole "%.2f" value
@@ -244,7 +256,8 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     SelectColumns(Eur, Gbp, Usd);
     CCurrencyPanel& page = CreatePage();
     const int beeps = device::ui::BeepCount();
-    Type(0, 0, L"1.2.");
+    page.GetAmountField(0, 0)->SetFocus();
+    device::display::test::TypeKeys(L"1.2.");
     EXPECT_EQ(Field(0, 0), L"1.2");
     int start = -1, end = -1;
     page.GetAmountField(0, 0)->GetSel(start, end);
@@ -252,46 +265,59 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     EXPECT_EQ(end, 3);
     EXPECT_EQ(Field(1, 0), L"0.75000000"); // converted from what stayed
 
-    Type(1, 1, L"12-");
+    page.GetAmountField(1, 1)->SetFocus();
+    device::display::test::TypeKeys(L"12-");
     EXPECT_EQ(Field(1, 1), L"12");
-    Type(2, 1, L"3x");
-    EXPECT_EQ(Field(2, 1), L"3");
-    EXPECT_GE(device::ui::BeepCount(), beeps + 3);
+    page.GetAmountField(2, 2)->SetFocus();
+    device::display::test::TypeKeys(L"3x");
+    EXPECT_EQ(Field(2, 2), L"3");
+    EXPECT_EQ(device::ui::BeepCount(), beeps + 3);
     Type(2, 2, L"1e5");
     EXPECT_EQ(Field(2, 2), L"1e5");
 }
 
-TEST_F(CurrencyPageTest, ACommaTypedForTheDecimalPointIsThatPoint) {
+// English: a comma separates groups of three digits, so "1,234,567" is typed and converted as
+// 1234567, and a text it makes unclear is refused; the converted figures show at most the
+// significant digits a number holds.
+TEST_F(CurrencyPageTest, GroupSeparatorsTypedOrPastedKeepTheNumberTheUserMeant) {
     SelectColumns(Eur, Gbp, Usd); // rates 1.25, 2, 1
     CCurrencyPanel& page = CreatePage();
-    page.GetAmountField(0, 0)->SetFocus();
-    device::ui::InjectText(L"1234,5");
-    device::display::test::PumpUntilIdle();
-    EXPECT_EQ(Field(0, 0), L"1234.5");
-    EXPECT_EQ(Field(1, 0), L"771.56250000"); // 1234.5 x 1.25 / 2, not 12345's
-    EXPECT_EQ(Field(2, 0), L"1543.12500000");
-
-    // Typed in the middle, the caret stays where the comma went in; a second separator is
-    // refused as a second point is.
-    CEdit& field = *page.GetAmountField(1, 1);
+    CEdit& field = *page.GetAmountField(0, 0);
     field.SetFocus();
-    device::ui::InjectText(L"25");
-    device::display::test::PumpUntilIdle();
-    field.SetSel(1, 1);
-    device::ui::InjectText(L",");
-    device::display::test::PumpUntilIdle();
-    EXPECT_EQ(Field(1, 1), L"2.5");
-    int start = -1, end = -1;
-    field.GetSel(start, end);
-    EXPECT_EQ(start, 2);
-    EXPECT_EQ(end, 2);
+    // On the way to "1,234,567" each comma waits for its digits: nothing is converted from a
+    // number the user did not mean.
+    const std::pair<const wchar_t*, const wchar_t*> steps[] = {
+        {L"1", L"0.62500000"}, {L",", L""}, {L"23", L""}, {L"4", L"771.25000000"}, {L",567", L"771604.37500000"}};
+    for (const auto& [keys, converted] : steps) {
+        device::display::test::TypeKeys(keys);
+        EXPECT_EQ(Field(1, 0), converted) << Field(0, 0).Str();
+    }
+    EXPECT_EQ(Field(0, 0), L"1,234,567");
+    EXPECT_EQ(Field(2, 0), L"1543208.75000000");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"1234567.00");
+
+    // An unclear text typed or pasted is refused with a beep, the field as it was; blanks around
+    // a pasted number go.
     const int beeps = device::ui::BeepCount();
-    field.SetSel(3, 3);
-    device::ui::InjectText(L",");
-    device::display::test::PumpUntilIdle();
-    EXPECT_EQ(Field(1, 1), L"2.5");
-    EXPECT_EQ(device::ui::BeepCount(), beeps + 1);
-    EXPECT_EQ(Field(0, 1), L"4.00000000");
+    device::display::test::TypeKeys(L",8,");
+    EXPECT_EQ(Field(0, 0), L"1,234,567,8") << "the separator after one digit is refused";
+    Type(0, 1, L"42");
+    CEdit& second = *page.GetAmountField(0, 1);
+    for (const wchar_t* pasted : {L"1,2,3", L" 2,000.5\r\n"}) {
+        device::ui::SetClipboardText(nullptr, pasted);
+        second.SetSel(0, -1);
+        second.Paste();
+        device::display::test::PumpUntilIdle();
+    }
+    EXPECT_EQ(device::ui::BeepCount(), beeps + 2);
+    EXPECT_EQ(Field(0, 1), L"2,000.5");
+    EXPECT_EQ(Field(2, 1), L"2500.62500000");
+
+    // Twenty digits convert with the fifteen significant digits a number holds, rounded.
+    Type(2, 2, L"12345678901234567890");
+    EXPECT_EQ(Field(0, 2), L"9.87654312098765e18");
+    Type(0, 2, L"999999999999.99");
+    EXPECT_EQ(Field(1, 2), L"624999999999.994");
 }
 
 TEST_F(CurrencyPageTest, AMinusTypedAfterANegativeAmountGoesAndTheAmountStaysNegative) {

@@ -16,6 +16,8 @@
 #include "tools/ToolsPage.h"
 #include "tools/UnitConverterDlg.h"
 #include "tools/UnitEditorDlg.h"
+#include "tools/UnitTables.h"
+#include "platform/system/Modules.h"
 #include "platform/ui/DeviceProgram.h"
 
 #include <sys/wait.h>
@@ -129,6 +131,7 @@ protected:
     }
 
     int m_combosTried = 0;
+    int m_pass = 0;
 
     static bool PanelUp() {
         SIPINFO info{};
@@ -764,6 +767,158 @@ TEST_F(ToolsTabTest, ConverterClothingAndUnitEditorReachableAboveTheRaisedPanel)
         device::ui::SetSipUp(false);
         device::ui::PumpUntilIdle();
     }
+}
+
+// Numbers typed and pasted as the program's language writes them, in every numeric field: the
+// currency lines, the converter, the unit editor it opens and the tip and tax calculator, in
+// English and in German, portrait and landscape, with the input panel up. Each field keeps what
+// was typed and converts that number; an unclear text is refused and the field stays as it was.
+TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
+    AfxInstallStringLoader();
+    PlaceModule(GERMAN_MODULE, InProgramFolder(L"LangsRes\\OndrelDeutsch.dll"));
+    HMODULE german = ::LoadLibraryW(InProgramFolder(L"LangsRes\\OndrelDeutsch.dll").c_str());
+    ASSERT_NE(german, nullptr);
+    struct Language {
+        HMODULE module;
+        const wchar_t *million, *thousandAndCents, *twoAndAHalf, *unfinished, *unclear;
+    };
+    const Language languages[] = {{nullptr, L"1,234,567", L"1,234.56", L"2.5", L"1,2", L"1.234,56"},
+                                  {german, L"1.234.567", L"1.234,56", L"2,5", L"1.2", L"1,234.56"}};
+    auto text = [](CWnd& wnd) {
+        CString t;
+        wnd.GetWindowText(t);
+        return t;
+    };
+    auto paste = [](CEdit& field, const wchar_t* pasted) {
+        device::ui::SetClipboardText(nullptr, pasted);
+        field.SetSel(0, -1);
+        field.Paste();
+        device::ui::PumpUntilIdle();
+    };
+    auto retype = [](CEdit& field, const wchar_t* typed) {
+        field.SetFocus();
+        field.SetSel(0, -1);
+        device::display::test::TypeKeys(typed);
+    };
+    for (const Language& language : languages)
+        for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}}) {
+            SCOPED_TRACE(testing::Message() << (language.module ? "German " : "English ") << shape.cx << "x" << shape.cy);
+            // The program's figures written with the language's decimal sign.
+            auto shown = [&](CString english) {
+                if (language.module) english.Replace(L'.', L',');
+                return english;
+            };
+            AfxSetResourceHandle(language.module);
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp", 0);  // Euro, 1.1
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp2", 1); // US Dollar, 1
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp3", 0);
+            OpenOnShape(shape);
+
+            // Currency lines.
+            TapTab(3);
+            auto* currencies = dynamic_cast<CCurrencyPanel*>(m_dlg->GetTabs().GetPage(3));
+            ASSERT_NE(currencies, nullptr);
+            currencies->GetAmountField(0, 0)->SetFocus();
+            device::ui::SetSipUp(true);
+            device::display::test::TypeKeys(language.million);
+            EXPECT_EQ(text(*currencies->GetAmountField(0, 0)), CString(language.million));
+            EXPECT_EQ(text(*currencies->GetAmountField(1, 0)), shown(L"1358023.70000000"));
+            const int beeps = device::ui::BeepCount();
+            paste(*currencies->GetAmountField(0, 0), language.unclear);
+            EXPECT_EQ(text(*currencies->GetAmountField(0, 0)), CString(language.million)) << "unclear paste";
+            EXPECT_EQ(device::ui::BeepCount(), beeps + 1);
+            currencies->GetAmountField(0, 1)->SetFocus();
+            device::display::test::TypeKeys(language.unfinished);
+            EXPECT_EQ(text(*currencies->GetAmountField(1, 1)), CString(L"")) << "no figure before the group is whole";
+            retype(*currencies->GetAmountField(0, 1), language.thousandAndCents);
+            EXPECT_EQ(text(*currencies->GetAmountField(1, 1)), shown(L"1358.01600000"));
+            EXPECT_EQ(text(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235801.56"));
+            testsupport::SaveScreenshot(std::string("numbers-currencies-") + (language.module ? "de-" : "en-") +
+                                        std::to_string(shape.cx) + "x" + std::to_string(shape.cy));
+            device::ui::SetSipUp(false);
+
+            // The converter: feet to centimetres.
+            TapTab(4);
+            TapToolIcon(kToolConverter);
+            auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
+            conv->m_category.SetCurSel(1);
+            conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_CATEGORY, CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(conv->m_category.m_hWnd));
+            for (CComboBox* list : {static_cast<CComboBox*>(&conv->m_fromList), static_cast<CComboBox*>(&conv->m_toList)}) {
+                list->SetCurSel(list->FindStringExact(-1, list == &conv->m_fromList ? L"Feet" : L"cm - Centimeter"));
+                conv->SendMessage(WM_COMMAND, MAKEWPARAM(list->GetDlgCtrlID(), CBN_SELCHANGE),
+                                  reinterpret_cast<LPARAM>(list->m_hWnd));
+            }
+            device::ui::SetSipUp(true);
+            retype(conv->m_valueField, language.million);
+            EXPECT_EQ(text(conv->m_valueField), CString(language.million));
+            EXPECT_EQ(text(conv->m_resultField), shown(L"37629602.16"));
+            paste(conv->m_valueField, language.unclear);
+            EXPECT_EQ(text(conv->m_valueField), CString(language.million)) << "unclear paste";
+            retype(conv->m_valueField, language.unfinished);
+            EXPECT_EQ(text(conv->m_resultField), CString(L"")) << "no result before the group is whole";
+            paste(conv->m_valueField, (std::wstring(L" ") + language.twoAndAHalf + L"\r\n").c_str());
+            EXPECT_EQ(text(conv->m_valueField), CString(language.twoAndAHalf));
+            EXPECT_EQ(text(conv->m_resultField), shown(L"76.2"));
+            testsupport::SaveScreenshot(std::string("numbers-converter-") + (language.module ? "de-" : "en-") +
+                                        std::to_string(shape.cx) + "x" + std::to_string(shape.cy));
+
+            // The unit editor: factors typed in the language are stored as the store writes
+            // numbers, listed in the language, and an unclear one is refused.
+            device::ui::ClearMessageBoxRecords();
+            device::ui::ScriptMessageBoxAnswers({IDOK});
+            static CString s_name, s_listed;
+            s_name.Format(L"Werst %d", ++m_pass);
+            CloseNextDialog<CUnitEditDlg>([&language](CUnitEditDlg& editor) {
+                editor.m_category.SetCurSel(1);
+                editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNIT_CATEGORY, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(editor.m_category.m_hWnd));
+                const std::pair<CString, const wchar_t*> units[] = {{s_name, language.thousandAndCents},
+                                                                    {L"Unclear", language.unclear}};
+                for (const auto& [name, factor] : units) {
+                    editor.m_nameField.SetWindowText(name);
+                    editor.m_factorField.SetWindowText(factor);
+                    editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNIT_ADD, BN_CLICKED),
+                                       reinterpret_cast<LPARAM>(editor.m_addButton.m_hWnd));
+                }
+                LVFINDINFO find{};
+                find.flags = LVFI_STRING;
+                find.psz = s_name;
+                const int row = editor.m_list.FindItem(&find, -1);
+                s_listed = row >= 0 ? editor.m_list.GetItemText(row, 1) : CString(L"not listed");
+            });
+            conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_EDIT_UNITS, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(conv->m_editUnitsButton.m_hWnd));
+            device::ui::PumpUntilIdle();
+            EXPECT_EQ(s_listed, shown(L"1234.56"));
+            EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u) << "the unclear factor is refused";
+            CString stored = L"not stored";
+            const UnitTable& lengths = *UnitTableOfCategory(1);
+            for (int i = 0; i < lengths.count; ++i) {
+                if (lengths.entries[i].name == s_name) stored = lengths.entries[i].factor;
+                EXPECT_NE(lengths.entries[i].name, CString(L"Unclear"));
+            }
+            EXPECT_EQ(stored, CString(L"1234.56")) << "as the converter reads it in any language";
+
+            // The tip and tax calculator, which nothing in the program opens: owned by the Tools
+            // page as a tool is.
+            CTipTaxDlg tip;
+            ASSERT_TRUE(tip.Create(IDD_TIP_TAX, &m_dlg->GetTabs()));
+            ::SetWindowLongPtrW(tip.m_hWnd, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Tools()->m_hWnd));
+            tip.ShowWindow(SW_SHOW);
+            retype(tip.m_editAmount, language.thousandAndCents);
+            retype(tip.m_editTipPercent, language.twoAndAHalf);
+            EXPECT_EQ(text(tip.m_editAmount), CString(language.thousandAndCents));
+            EXPECT_EQ(text(tip.m_staticTipAmount), L"= " + shown(L"30.86"));
+            EXPECT_EQ(text(tip.m_staticTotal), shown(L"1265.42"));
+            retype(tip.m_editAmount, language.unfinished);
+            EXPECT_EQ(text(tip.m_staticTotal), CString(L"")) << "no total before the group is whole";
+            tip.DestroyWindow();
+            device::ui::SetSipUp(false);
+        }
+    m_dlg->DestroyWindow();
+    AfxSetResourceHandle(nullptr);
+    ::FreeLibrary(german);
 }
 
 } // namespace

@@ -193,17 +193,25 @@ TEST_F(ConverterTest, ValueFieldKeepsOnlyNumbersAndResetsOnClearAndShow) {
     EXPECT_EQ(Text(conv->m_valueField), L"0");
 }
 
-TEST_F(ConverterTest, ACommaTypedForTheDecimalPointIsThatPoint) {
+// English: a comma separates groups of three digits. A value on its way to a grouped number has
+// no result yet; an unclear one is refused and the value stays.
+TEST_F(ConverterTest, GroupSeparatorsAreReadAsTypedAndUnclearValuesRefused) {
     Choose(conv->m_category, 1);
     ChooseUnit(conv->m_fromList, L"Feet");
     ChooseUnit(conv->m_toList, L"Inch");
     conv->m_valueField.SetFocus();
     conv->m_valueField.SetWindowText(L"");
     Pump();
-    device::display::test::TypeKeys(L"1,5,");
-    EXPECT_EQ(Text(conv->m_valueField), L"1.5"); // the second separator refused
-    EXPECT_EQ(Text(conv->m_resultField), L"18");
+    device::display::test::TypeKeys(L"1,");
+    EXPECT_EQ(Text(conv->m_valueField), L"1,");
+    EXPECT_EQ(Text(conv->m_resultField), L"");
+    device::display::test::TypeKeys(L"234.5");
+    EXPECT_EQ(Text(conv->m_valueField), L"1,234.5");
+    EXPECT_EQ(Text(conv->m_resultField), L"14814");
     EXPECT_TRUE(conv->UndoAnnounced);
+
+    device::display::test::TypeKeys(L",");
+    EXPECT_EQ(Text(conv->m_valueField), L"1,234.5") << "no separator after the decimal point";
 }
 
 TEST_F(ConverterTest, EditMenuWorksOnTheWholeValue) {

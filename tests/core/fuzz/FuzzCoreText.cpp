@@ -1,9 +1,11 @@
 // libFuzzer target for the readers of outside text: the token reader (checked against the bytes
-// it read), the skin lookups and colours, the validator and the image mapping lookup.
+// it read), the skin lookups and colours, typed numbers, the validator and the image mapping
+// lookup.
 #include "FuzzDevice.h"
 #include "core/CommonHelpers.h"
 #include "core/SkinFile.h"
 #include "core/TextFiles.h"
+#include "core/TypedNumbers.h"
 #include "platform/base/CodePage.h"
 
 #include <cstdint>
@@ -49,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SkinColor(value);
     int position = 0;
     if (!IsNumericText(value, position) && (position < 0 || position >= value.GetLength())) std::abort();
+    // A typed number in either language is one the number reader takes, and the program writes it
+    // back in the language as text that reads as the same number.
+    for (const NumberSigns& signs : {NumberSigns{L'.', L','}, NumberSigns{L',', L'.'}}) {
+        const TypedNumber read = ReadTypedNumber(skin, signs);
+        if (read.state != TypedNumberState::Number) continue;
+        if (NonNumericPosition(read.plain) >= 0) std::abort();
+        const TypedNumber back = ReadTypedNumber(LanguageNumberText(read.plain, signs), signs);
+        if (back.state != TypedNumberState::Number || back.value != read.value) std::abort();
+    }
     CString joinedPath;
     JoinSkinPath(L"\\Skins", value, joinedPath);
 
