@@ -275,12 +275,26 @@ TEST_F(KeysTest, PackingListAndToolsListByTab) {
             }
             return walk;
         };
-        items->SetFocus();
-        Press(VK_DOWN);
+        // Tab from the category list into the items puts the focus on the first item: space
+        // turns its tick over at once, and Down goes on from it.
+        pack->m_comboCategory.SetFocus();
+        Press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), items->m_hWnd);
+        EXPECT_EQ(items->GetNextItem(-1, LVNI_FOCUSED), 0);
+        Press(VK_SPACE);
+        EXPECT_FALSE(items->GetCheck(0)) << "space unticks Passport";
         Press(VK_DOWN);
         ASSERT_EQ(items->GetNextItem(-1, LVNI_SELECTED), 1);
         Press(VK_SPACE);
         EXPECT_TRUE(items->GetCheck(1)) << "space ticks Socks";
+        // An item selected without the focus (chosen by the program) is the one Tab comes to.
+        items->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        items->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        pack->m_comboCategory.SetFocus();
+        Press(VK_TAB);
+        Press(VK_SPACE);
+        EXPECT_TRUE(items->GetCheck(2)) << "space ticks Towel";
+        items->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         EXPECT_TRUE(pack->m_bChanged);
         EXPECT_TRUE(pack->m_btnSave.IsWindowEnabled());
         testsupport::SaveScreenshot("keys-packing-ticked-" + ShapeName(shape));
