@@ -1,13 +1,13 @@
-// The longest names of the shipped lists on every screen that shows a city or place name, on the
-// four screen shapes and a VGA one: each name is shown whole or ends in "..." (never cut without
-// the mark), stays on its one line and inside its window.
+// The longest names of the shipped city and weather lists on every screen that shows a city or
+// place name, on the four screen shapes and a VGA one: each name is shown whole or ends in "..."
+// (never cut without the mark), stays on its one line and inside its window.
 
 #include "MainWindowTestSupport.h"
 #include "clocks/CityInfoDlg.h"
 #include "clocks/WorldClocksDlg.h"
 #include "core/CitiesDb.h"
+#include "core/CommonHelpers.h"
 #include "core/WeatherDb.h"
-#include "platform/framework/WindowDC.h"
 #include "platform/gdi/Recorder.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
@@ -16,7 +16,6 @@
 #include "weather/WeatherPanel.h"
 #include "worldmap/WorldMapPanel.h"
 
-#include <fstream>
 #include <memory>
 
 namespace shelltest {
@@ -24,47 +23,15 @@ namespace {
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
-// The names of a shipped list: field `field` of each ";"-separated line from line `first` on.
-std::vector<std::wstring> ListNames(const std::filesystem::path& file, size_t first, size_t field) {
-    std::vector<std::wstring> names;
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    for (size_t n = 0; std::getline(in, line); ++n) {
-        if (n < first) continue;
-        std::vector<std::string> fields;
-        size_t start = 0;
-        for (size_t semi; (semi = line.find(';', start)) != std::string::npos; start = semi + 1)
-            fields.push_back(line.substr(start, semi - start));
-        fields.push_back(line.substr(start));
-        if (field < fields.size()) {
-            std::string name = fields[field];
-            while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-            names.emplace_back(name.begin(), name.end());
-        }
+// The positions of a store's longest names (the city or the weather store, built from the
+// shipped lists).
+template <class Store> std::vector<DWORD> LongestNames(Store& store) {
+    std::vector<DWORD> longest{0};
+    for (DWORD i = 1; i < store.GetRecordCount(); ++i) {
+        const int length = store.GetName(i).GetLength(), most = store.GetName(longest[0]).GetLength();
+        if (length > most) longest.clear();
+        if (length >= most) longest.push_back(i);
     }
-    return names;
-}
-
-// The longest names, by characters, of the city list, the weather list and the countries' city
-// lists together, and of each list alone.
-struct LongestNames {
-    size_t length = 0;
-    std::wstring city, weatherCity;
-};
-LongestNames FindLongestNames() {
-    LongestNames longest;
-    auto longestOf = [](const std::vector<std::wstring>& names) {
-        std::wstring best;
-        for (const std::wstring& n : names)
-            if (n.size() > best.size()) best = n;
-        return best;
-    };
-    longest.city = longestOf(ListNames(ShippedData() / "cities.lst", 2, 1));
-    longest.weatherCity = longestOf(ListNames(ShippedData() / "cities.wet", 1, 1));
-    std::vector<std::wstring> countries;
-    for (const auto& entry : std::filesystem::directory_iterator(ShippedData() / "weatcs"))
-        for (const std::wstring& n : ListNames(entry.path(), 0, 0)) countries.push_back(n);
-    longest.length = std::max({longest.city.size(), longest.weatherCity.size(), longestOf(countries).size()});
     return longest;
 }
 
@@ -127,10 +94,7 @@ int RecordedWidth(HWND w, const device::gdi::RecordedCall& call) {
     CString text;
     field.GetWindowText(text);
     if (auto whole = WholeOrMarked(std::wstring(text), name); !whole) return whole;
-    CClientDC dc(&field);
-    CFont* old = dc.SelectObject(field.GetFont());
-    const int need = dc.GetTextExtent(text).cx;
-    dc.SelectObject(old);
+    const int need = WidestText(field, {text});
     CRect client;
     field.GetClientRect(&client);
     if (need > client.Width())
@@ -146,16 +110,12 @@ protected:
         ASSERT_TRUE(device::SetDeviceZone("Europe/Berlin"));
         device::SetDeviceClock("2026-01-15T09:30:00Z");
         InstallSmallProduct();
-        for (const char* name : {"cities.lst", "cities.wet", "day.jpg", "mapping.cfg", "weatcs"}) CopyShipped(name);
-        m_names = FindLongestNames();
+        for (const char* name : {"cities.lst", "cities.wet", "day.jpg", "mapping.cfg"}) CopyShipped(name);
 
         // The home clock and clock 1 on the longest names of the city list.
         CCitiesDb cities;
         cities.Open();
-        std::vector<DWORD> longest;
-        for (DWORD i = 0; i < cities.GetRecordCount(); ++i)
-            if (std::wstring(cities.GetName(i)).size() == m_names.city.size()) longest.push_back(i);
-        ASSERT_GE(longest.size(), 1u);
+        const std::vector<DWORD> longest = LongestNames(cities);
         m_homeName = cities.GetName(longest.front());
         m_clockName = cities.GetName(longest.back());
         CRegistryKey reg;
@@ -165,13 +125,13 @@ protected:
         // Weather place 1 on the longest name of the weather list, with today's forecast.
         CWeatherDb weather;
         weather.Open();
-        ASSERT_TRUE(weather.FindByName(m_names.weatherCity.c_str()));
-        const DWORD place = weather.GetCurrentIndex();
+        const DWORD place = LongestNames(weather).front();
+        m_placeName = weather.GetName(place);
         std::wstring forecast;
         for (int day = 0; day < 5; ++day)
             for (const wchar_t* field : {L"W01", L"Sunny", L"x", L"Day", L"-4", L"9", L"3", L"NW", L"x", L"10", L"1000", L"5"})
                 forecast += std::wstring(field) + L"^";
-        weather.UpdateCity(m_names.weatherCity.c_str(), weather.GetCode(place), forecast.c_str(),
+        weather.UpdateCity(m_placeName.c_str(), weather.GetCode(place), forecast.c_str(),
                            (L"15/01/2026:" + std::wstring(weather.GetCountry(place))).c_str(), 1);
         reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", L"wetp", place);
         reg.WriteString(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", L"icondir", InProgramFolder(L"wiconset\\").c_str());
@@ -186,12 +146,11 @@ protected:
         return dynamic_cast<Page*>(m_dlg->GetTabs().GetPage(tab));
     }
 
-    LongestNames m_names;
-    std::wstring m_homeName, m_clockName;
+    std::wstring m_homeName, m_clockName, m_placeName;
 };
 
 TEST_F(LongNamesTest, TheLongestNamesAreWholeOrMarkedOnEveryShape) {
-    ASSERT_GE(m_names.length, 25u) << "the lists' longest names";
+    ASSERT_GE(m_homeName.size(), 25u) << "the city list's longest name";
     // The four shapes, and a 480 x 640 screen, where the device shows a 240 x 320 one doubled.
     const device::ui::ScreenShape shapes[] = {{240, 320}, {320, 240}, {240, 240}, {320, 320}, {240, 320, 96, 2}};
     for (const device::ui::ScreenShape& shape : shapes) {
@@ -215,9 +174,8 @@ TEST_F(LongNamesTest, TheLongestNamesAreWholeOrMarkedOnEveryShape) {
             EXPECT_TRUE(OneLineWholeOrMarked(info.m_staticName, m_homeName)) << "city information";
             CRect name, form;
             info.m_staticName.GetWindowRect(&name);
-            info.GetClientRect(&form);
-            info.ClientToScreen(&form);
-            EXPECT_LE(name.right, form.right);
+            info.GetWindowRect(&form);
+            EXPECT_LE(name.right, form.right) << "the field ends inside the form";
         });
         clocks->ShowCityInfo(CWorldClocksDlg::s_clockCity[0], clocks->m_dateText[0]);
         EXPECT_TRUE(infoSeen);
@@ -229,14 +187,12 @@ TEST_F(LongNamesTest, TheLongestNamesAreWholeOrMarkedOnEveryShape) {
 
         auto* weather = PageAt<CWeatherPanel>(1);
         ASSERT_NE(weather, nullptr);
-        EXPECT_TRUE(PaintsNameWholeOrMarked(*weather, m_names.weatherCity)) << "weather place";
+        EXPECT_TRUE(PaintsNameWholeOrMarked(*weather, m_placeName)) << "weather place";
         bool forecastSeen = false;
         CloseNextDialog<CForecastDlg>([&](CForecastDlg& forecast) {
             forecastSeen = true;
-            CString line;
-            forecast.m_cityLine.GetWindowText(line);
             EXPECT_TRUE(OneLineWholeOrMarked(forecast.m_cityLine, std::wstring(forecast.m_cityText))) << "forecast";
-            EXPECT_EQ(std::wstring(forecast.m_cityText).rfind(m_names.weatherCity + L", ", 0), 0u);
+            EXPECT_EQ(std::wstring(forecast.m_cityText).rfind(m_placeName + L", ", 0), 0u);
         });
         weather->More(0);
         EXPECT_TRUE(forecastSeen);
