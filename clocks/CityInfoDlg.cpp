@@ -2,6 +2,7 @@
 
 #include "clocks/DstRule.h"
 #include "clocks/ScrollableForm.h"
+#include "core/CommonHelpers.h"
 #include "core/TextFiles.h"
 #include "platform/framework/GdiObjects.h"
 #include "platform/framework/WindowDC.h"
@@ -120,22 +121,28 @@ void CCityInfoDlg::Layout() {
     if (!m_staticName.m_hWnd) return; // sized before the controls are bound
     ReadWorkArea();
     const int y0 = -m_nScrollPos;
-    m_staticName.MoveWindow(120, 35 + y0, 100, 20);
+    // The name and the period have the row's width up to the form's edge (its scroll bar's when
+    // shown). A name too long for it stays on its one line, cut to end in "..."; on a narrow
+    // screen a long period is written shorter rather than cut.
+    const int rowWidth = ValueRowWidth();
+    m_staticName.MoveWindow(120, 35 + y0, rowWidth, 20);
+    SetTextFitted(m_staticName, m_name);
     m_staticLongitude.MoveWindow(120, 75 + y0, 100, 15);
     m_staticLatitude.MoveWindow(120, 90 + y0, 100, 15);
     m_staticOffset.MoveWindow(120, 150 + y0, 100, 20);
-    // The period has the row's width up to the form's edge (its scroll bar's when shown); on a
-    // narrow screen a long one is written shorter rather than cut.
-    CRect client;
-    GetClientRect(&client);
-    const int periodWidth = std::max(0, static_cast<int>(client.Width()) - 120 - 2);
-    m_staticPeriod.MoveWindow(120, 130 + y0, periodWidth, 16);
-    const CString period = FittedPeriod(periodWidth);
+    m_staticPeriod.MoveWindow(120, 130 + y0, rowWidth, 16);
+    const CString period = FittedPeriod(rowWidth);
     CString shown;
     m_staticPeriod.GetWindowText(shown);
     if (shown != period) m_staticPeriod.SetWindowText(period);
     if (CWnd* update = GetDlgItem(IDOK)) update->MoveWindow(m_nWorkWidth - 142, 180 + y0, 70, 25);
     if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow(m_nWorkWidth - 71, 180 + y0, 70, 25);
+}
+
+int CCityInfoDlg::ValueRowWidth() {
+    CRect client;
+    GetClientRect(&client);
+    return std::max(0, static_cast<int>(client.Width()) - 120 - 2);
 }
 
 CString CCityInfoDlg::FittedPeriod(int room) {
@@ -182,7 +189,7 @@ void CCityInfoDlg::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
 void CCityInfoDlg::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/) {}
 
 void CCityInfoDlg::OnOK() {
-    m_staticName.GetWindowText(m_name);
+    // The name field may show the name shortened: the whole name stays as it was handed in.
     m_staticLongitude.GetWindowText(m_longitude);
     m_staticLatitude.GetWindowText(m_latitude);
     m_staticOffset.GetWindowText(m_offsetText);
@@ -226,7 +233,8 @@ void CCityInfoDlg::OnPaint() {
     for (const auto& label : labels) dc.TextOut(5, label.y + y0, LoadText(label.id));
 
     ::SelectObject(hdc, m_hValueFont);
-    dc.TextOut(120, 55 + y0, m_country);
+    // A country too long for its row ("Saint Vincent and the Grenadines") ends in "...".
+    dc.TextOut(120, 55 + y0, FitTextWithEllipsis(&dc, m_country, ValueRowWidth() + 1));
     dc.TextOut(120, 110 + y0, m_observing);
 
     dc.SetTextColor(RGB(20, 20, 150));

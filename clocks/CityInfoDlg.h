@@ -37,7 +37,7 @@ public:
     CString m_sunset;
     CString m_dayLength;
 
-    CStatic m_staticName;
+    CStatic m_staticName;     // m_name on one line, shortened to fit it when it must
     CStatic m_staticLongitude;
     CStatic m_staticLatitude;
     CStatic m_staticOffset;
@@ -64,6 +64,8 @@ protected:
     // The period text as wide as room allows in the dialog's period font: as it is, then with
     // two-digit years, then also without the blanks around its dash.
     CString FittedPeriod(int room);
+    // The width of a value row, from its column to the form's edge.
+    int ValueRowWidth();
 
 private:
     void Layout();

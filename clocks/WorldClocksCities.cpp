@@ -95,6 +95,9 @@ void CWorldClocksDlg::OpenCityList(int clock) {
     combo.ShowWindow(SW_SHOW);
     combo.SetFocus();
     combo.ShowDropDown(TRUE);
+    // The field reads the city from its first letter, the whole name chosen as before: a name
+    // longer than the field is seen by its start, as in the list under it, not by its end.
+    combo.SetEditSel(combo.GetWindowTextLength(), 0);
 }
 
 void CWorldClocksDlg::ShowCityInfo(DWORD cityIndex, const CString& dateText) {

@@ -181,11 +181,33 @@ CString FitTextWithEllipsis(HDC dc, const CString& text, int width) {
     };
     if (!dc || extent(text) < width) return text;
     const CString ellipsis(L"...");
-    return FitTextToWidth(dc, text, width - extent(ellipsis)) + ellipsis;
+    // A cut that ends between two words takes no blank before the dots ("Petropavlovsk...").
+    CString kept = FitTextToWidth(dc, text, width - extent(ellipsis));
+    kept.TrimRight(L' ');
+    return kept + ellipsis;
 }
 
 CString FitTextWithEllipsis(CDC* dc, const CString& text, int width) {
     return FitTextWithEllipsis(dc ? dc->GetSafeHdc() : nullptr, text, width);
+}
+
+CString FitTextToControl(CWnd& control, const CString& text) {
+    if (!control.GetSafeHwnd()) return text;
+    CRect client;
+    control.GetClientRect(&client);
+    CClientDC dc(&control);
+    CFont* font = control.GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const CString fitted = FitTextWithEllipsis(&dc, text, client.Width() + 1);
+    if (old) dc.SelectObject(old);
+    return fitted;
+}
+
+void SetTextFitted(CWnd& control, const CString& text) {
+    const CString fitted = FitTextToControl(control, text);
+    CString shown;
+    control.GetWindowText(shown);
+    if (shown != fitted) control.SetWindowText(fitted);
 }
 
 int WidestText(CWnd& control, const std::vector<CString>& texts) {

@@ -72,6 +72,12 @@ CString FitTextToWidth(CDC* dc, const CString& text, int width);
 // shortened name reads as shortened ("Sydney (Ca...") rather than as another name.
 CString FitTextWithEllipsis(HDC dc, const CString& text, int width);
 CString FitTextWithEllipsis(CDC* dc, const CString& text, int width);
+// The text as a one-line control (a static of style SS_LEFTNOWORDWRAP) shows it in its own font
+// and width: whole when it fits, else cut to end in "..." (FitTextWithEllipsis).
+CString FitTextToControl(CWnd& control, const CString& text);
+// Gives the control that text, fitted; the caller keeps the whole text, to fit it again when the
+// control's width changes.
+void SetTextFitted(CWnd& control, const CString& text);
 
 // The width of the widest of the texts in the control's font.
 int WidestText(CWnd& control, const std::vector<CString>& texts);

@@ -51,8 +51,13 @@ void TellUnitsNotStored() {
     if (connection != 0 && connection == toldFor) return;
     toldFor = connection;
     if (device::ui::IsProgramEnding()) return;
-    AfxMessageBox(LoadCoreString(StorageCauseTextId(LastStorageCause())) + L"\n\n" + LoadCoreString(IDS_UNITS_NOT_STORED),
-                  MB_OK | MB_ICONWARNING);
+    // It stands for the action's message that nothing was saved, of the same cause: an action
+    // that meets both (opening the converter writes the open tool too) says this one alone.
+    const StorageCause cause = LastStorageCause();
+    ShowCoreTextOncePerAction(StorageMessageId(StorageSituation::NothingSaved, cause), [cause] {
+        AfxMessageBox(LoadCoreString(StorageCauseTextId(cause)) + L"\n\n" + LoadCoreString(IDS_UNITS_NOT_STORED),
+                      MB_OK | MB_ICONWARNING);
+    });
 }
 
 } // namespace

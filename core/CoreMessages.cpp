@@ -36,14 +36,18 @@ UserAction CurrentUserAction() {
 } // namespace
 
 void ShowCoreMessageOncePerAction(UINT id) {
+    ShowCoreTextOncePerAction(id, [id] { ShowCoreMessage(id); });
+}
+
+void ShowCoreTextOncePerAction(UINT key, const std::function<void()>& show) {
     static std::map<UINT, UserAction> saidIn;
     static std::set<UINT> showing; // a fault met while its own box is up is that action's too
-    const auto said = saidIn.find(id);
-    if (showing.count(id) || (said != saidIn.end() && said->second == CurrentUserAction())) return;
-    showing.insert(id);
-    ShowCoreMessage(id);
-    showing.erase(id);
-    saidIn[id] = CurrentUserAction();
+    const auto said = saidIn.find(key);
+    if (showing.count(key) || (said != saidIn.end() && said->second == CurrentUserAction())) return;
+    showing.insert(key);
+    show();
+    showing.erase(key);
+    saidIn[key] = CurrentUserAction();
 }
 
 int ShowCoreMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <vector>
 
 // The string of that id in the resource module; empty when there is none.
@@ -17,6 +18,9 @@ int ShowCoreMessage(UINT id);
 // every write, and again for the next action that meets it. The taps and keys that answer the
 // box belong to the action that failed.
 void ShowCoreMessageOncePerAction(UINT id);
+// The same for a message of its own (show puts it up) that says what the string key would say,
+// and more: once it is shown, key counts as said for the action, and the reverse.
+void ShowCoreTextOncePerAction(UINT key, const std::function<void()>& show);
 // Shows a composed text with its own caption and box type, owned by owner (null: the active
 // window); returns the button pressed.
 int ShowCoreMessageBox(HWND owner, const CString& text, const CString& caption, UINT type);

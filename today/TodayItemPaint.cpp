@@ -18,17 +18,13 @@
 
 using todaytext::Append;
 using todaytext::Copy;
+using todaytext::FitWithEllipsis;
 using todaytext::Print;
+using todaytext::TextSize;
 
 namespace {
 
 int LineTop(int i) { return 5 + 20 * i; }
-
-SIZE TextSize(HDC dc, LPCWSTR text) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
-    return size;
-}
 
 // Every text is drawn left-aligned at its point, in a rectangle of its own size.
 void DrawAt(HDC dc, int x, int y, LPCWSTR text) {
@@ -142,14 +138,7 @@ void CTodayItem::Draw(HDC dc) {
         if (!first) first = old;
 
         // The name is cut to the width left before the time.
-        std::wstring name = line.name;
-        bool cut = false;
-        while (!name.empty() && TextSize(dc, name.c_str()).cx >= textShift + 83) {
-            name.pop_back();
-            cut = true;
-        }
-        if (cut) name = name.size() >= 3 ? name.substr(0, name.size() - 3) + L"..." : std::wstring(L"...");
-        DrawAt(dc, 25, LineTop(i), name.c_str());
+        DrawAt(dc, 25, LineTop(i), FitWithEllipsis(dc, line.name, textShift + 83).c_str());
 
         if (m_twelveHour && std::wcslen(line.time) >= 2) {
             int w = TextSize(dc, line.time).cx;

@@ -1,11 +1,13 @@
 #pragma once
 // Text helpers of the plug-in: its texts live in fixed-size buffers, and every write is cut to
-// the buffer's size (the terminator included).
+// the buffer's size (the terminator included); texts measured and shortened in a DC's font.
 
 #include "platform/base/WideFormat.h"
+#include "platform/gdi/WinGdi.h"
 
 #include <cstdarg>
 #include <cwchar>
+#include <string>
 
 namespace todaytext {
 
@@ -30,6 +32,23 @@ inline void Print(LPWSTR out, size_t count, LPCWSTR format, ...) {
     std::wstring text = device::FormatWideV(format, args);
     va_end(args);
     Copy(out, count, text.c_str());
+}
+
+inline SIZE TextSize(HDC dc, LPCWSTR text) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
+    return size;
+}
+
+// The text whole when it is narrower than room in the DC's font, else cut to end in "..."
+// within it, without a blank before the dots ("Petropavlovsk..."): a shortened name reads as
+// shortened, as the program's do.
+inline std::wstring FitWithEllipsis(HDC dc, std::wstring text, int room) {
+    if (TextSize(dc, text.c_str()).cx < room) return text;
+    const int dots = TextSize(dc, L"...").cx;
+    while (!text.empty() && TextSize(dc, text.c_str()).cx + dots >= room) text.pop_back();
+    while (!text.empty() && text.back() == L' ') text.pop_back();
+    return text + L"...";
 }
 
 template <size_t N> void Copy(WCHAR (&out)[N], LPCWSTR text) { Copy(out, N, text); }

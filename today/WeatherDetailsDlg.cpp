@@ -15,6 +15,7 @@
 using todaytext::Append;
 using todaytext::Copy;
 using todaytext::Print;
+using todaytext::TextSize;
 
 namespace {
 
@@ -85,12 +86,6 @@ void EndWithDegree(LPWSTR text) {
     if (!std::wcschr(text, L'\u00B0')) todaytext::Append(text, kForecastFieldLength, L"\u00B0");
 }
 
-SIZE TextSize(HDC dc, LPCWSTR text) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
-    return size;
-}
-
 // Draws a text at a point in a font; returns its width.
 int DrawAt(HDC dc, HFONT font, int x, int y, LPCWSTR text) {
     HGDIOBJ old = SelectObject(dc, font);
@@ -157,14 +152,9 @@ void DrawWeatherDetails(HDC dc, HWND dialog) {
     {
         // The title ends before the arrows (a long country name would run under them): a longer
         // one is cut and ends in "...".
-        std::wstring title = g_details.title;
         const int room = r.right - 55 - 2 - 5;
         HGDIOBJ old = SelectObject(dc, g_details.boldFont);
-        if (TextSize(dc, title.c_str()).cx > room) {
-            const int dots = TextSize(dc, L"...").cx;
-            while (!title.empty() && TextSize(dc, title.c_str()).cx + dots > room) title.pop_back();
-            title += L"...";
-        }
+        const std::wstring title = todaytext::FitWithEllipsis(dc, g_details.title, room + 1);
         SelectObject(dc, old);
         DrawAt(dc, g_details.boldFont, 5, 4, title.c_str());
     }

@@ -78,6 +78,8 @@ BEGIN_MESSAGE_MAP(CPackingListDlg, CDialog)
     ON_NOTIFY(NM_CLICK, IDC_PACK_FILTER, &CPackingListDlg::OnFilterClick)
     ON_NOTIFY(LVN_KEYDOWN, IDC_PACK_VIEW, &CPackingListDlg::OnListKeyDown)
     ON_NOTIFY(LVN_KEYDOWN, IDC_PACK_FILTER, &CPackingListDlg::OnFilterKeyDown)
+    ON_NOTIFY(NM_SETFOCUS, IDC_PACK_VIEW, &CPackingListDlg::OnViewSetFocus)
+    ON_NOTIFY(NM_SETFOCUS, IDC_PACK_FILTER, &CPackingListDlg::OnViewSetFocus)
     ON_MESSAGE(kFilterRowTicked, &CPackingListDlg::OnFilterRowTicked)
     ON_WM_LBUTTONDOWN()
     ON_WM_SETTINGCHANGE()
@@ -662,6 +664,24 @@ void CPackingListDlg::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
     if (key && key->wVKey == VK_SPACE && view && view->GetNextItem(-1, LVNI_FOCUSED) >= 0) {
         HideToolsList(this);
         SetSaved(false);
+    }
+    if (pResult) *pResult = 0;
+}
+
+void CPackingListDlg::OnViewSetFocus(NMHDR* pNMHDR, LRESULT* pResult) {
+    // A view that takes the focus (Tab into it) with no item of its own focused focuses its
+    // selected item, or its first: space then ticks that item at once, and the arrows go on
+    // from it.
+    HWND view = pNMHDR ? pNMHDR->hwndFrom : nullptr;
+    if (view && ::SendMessageW(view, LVM_GETITEMCOUNT, 0, 0) > 0 &&
+        ::SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED) < 0) {
+        LRESULT item = ::SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+        if (item < 0) item = 0;
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageW(view, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
+        ::SendMessageW(view, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
     }
     if (pResult) *pResult = 0;
 }

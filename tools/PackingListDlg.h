@@ -96,6 +96,7 @@ protected:
     afx_msg void OnFilterClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnFilterKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnViewSetFocus(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnFilterRowTicked(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);

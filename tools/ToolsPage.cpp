@@ -254,6 +254,13 @@ void CToolsPage::RequestCommandBar(int index) {
     if (mainWindow) mainWindow->SendMessage(kMessages[index], kParams[index], 0);
 }
 
+// CurTab names the open tool for the next start. It is written once the tool is up: a tool that
+// meets a store that cannot keep what it writes (the converter's units on a full device) says
+// so itself, and that one message is then the action's, not a second one for this value.
+void CToolsPage::RememberOpenTool(int index) {
+    m_registry.WriteDword(HKEY_LOCAL_MACHINE, kToolsRegistryKey, L"CurTab", static_cast<DWORD>(40 + index));
+}
+
 void CToolsPage::OnClickToolList(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
     int index = m_list.GetNextItem(-1, LVNI_SELECTED);
@@ -261,9 +268,9 @@ void CToolsPage::OnClickToolList(NMHDR*, LRESULT* pResult) {
     if (index < 0 || index >= kToolCount || !m_pTools[index]) return;
     if (m_nCurrentTool == kToolPackingList && index != kToolPackingList) OfferSavePackingList();
     m_nCurrentTool = index;
-    m_registry.WriteDword(HKEY_LOCAL_MACHINE, kToolsRegistryKey, L"CurTab", static_cast<DWORD>(40 + index));
     if (auto* container = dynamic_cast<CMainTabCtrl*>(GetParent())) container->ToolOpened(true);
     ShowToolWindow(index);
+    RememberOpenTool(index);
     RequestCommandBar(index);
     if (IsToolCreated(index)) m_pTools[index]->SetFocus();
 }
@@ -271,9 +278,9 @@ void CToolsPage::OnClickToolList(NMHDR*, LRESULT* pResult) {
 void CToolsPage::OpenTool(int index) {
     if (index < 0 || index >= kToolCount || !m_pTools[index]) return;
     m_nCurrentTool = index;
-    m_registry.WriteDword(HKEY_LOCAL_MACHINE, kToolsRegistryKey, L"CurTab", static_cast<DWORD>(40 + index));
     if (auto* container = dynamic_cast<CMainTabCtrl*>(GetParent())) container->ToolOpened(false);
     ShowToolWindow(index);
+    RememberOpenTool(index);
     // The main window's bar handlers, reached through their messages.
     RequestCommandBar(index);
     if (IsToolCreated(index)) m_pTools[index]->SetFocus();

@@ -79,6 +79,8 @@ private:
     void PlaceToolWindow(int index);
     // The command bar a tool asks the main window for.
     void RequestCommandBar(int index);
+    // Writes CurTab for the tool just opened.
+    void RememberOpenTool(int index);
 
     // [SECTION] The tool classes (ToolsPage.cpp): the one place that knows each tool's class.
     static std::unique_ptr<CDialog> NewTool(int index);

@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_WM_SHOWWINDOW()
     ON_WM_CTLCOLOR()
     ON_EN_SETFOCUS(IDC_CONVERTER_RESULT, &CConverterDlg::OnSetfocusResult)
+    ON_EN_KILLFOCUS(IDC_CONVERTER_RESULT, &CConverterDlg::OnKillfocusResult)
     ON_CBN_SELCHANGE(IDC_CONVERTER_CATEGORY, &CConverterDlg::OnSelchangeCategory)
     ON_CBN_SELCHANGE(IDC_CONVERTER_FROM, &CConverterDlg::OnSelchangeFrom)
     ON_CBN_SELCHANGE(IDC_CONVERTER_TO, &CConverterDlg::OnSelchangeTo)
@@ -73,12 +74,6 @@ constexpr const wchar_t* kResultCharacters = L"0123456789.e+-";
 constexpr int kFrameBeyondField = 7;
 const COLORREF kButtonFace = RGB(194, 211, 228);
 const COLORREF kButtonText = RGB(50, 50, 150);
-
-CString FormatResult(double value) {
-    CString text;
-    text.Format(L"%.15g", value);
-    return text;
-}
 
 } // namespace
 
@@ -265,6 +260,7 @@ void CConverterDlg::ClearResult() {
     m_resultValue = 0;
     m_resultField.SetWindowText(L"");
     ResultText.Empty();
+    m_resultFitted.Empty();
     ResultScrollOffset = 0;
     InvalidateArrowBand();
 }
@@ -353,18 +349,22 @@ void CConverterDlg::Convert() {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
             MessageBox(m_scratch, nullptr, MB_OK);
             m_resultField.SetWindowText(L"0");
+            ResultText = m_resultFitted = L"0";
         } else {
             m_resultValue = result;
             ShowResult();
+            ResultText = WholeResultText();
         }
     } else {
         UnitTable* table = UnitTableOfCategory(c);
         if (!table || f < 0 || t < 0 || f >= table->count || t >= table->count) return ClearResult();
         m_resultValue = ConvertByFactor(m_value, table->entries[f].factor, table->entries[t].factor);
         ShowResult();
+        ResultText = WholeResultText();
     }
-    m_resultField.GetWindowText(ResultText);
     ResultScrollOffset = 0;
+    // Focused, the field holds the whole result for the keys.
+    if (::GetFocus() == m_resultField.m_hWnd) ShowResultText();
     InvalidateArrowBand();
 
     if (m_valueField.GetModify() && !UndoAnnounced) {
@@ -377,14 +377,20 @@ void CConverterDlg::Convert() {
 }
 
 void CConverterDlg::ShowResult() {
+    // A result longer than the field shows is written with fewer digits, its exponent kept, so
+    // that it never reads as another number; the whole text stays in ResultText.
+    m_resultFitted = std::isfinite(m_resultValue) ? LanguageNumberText(FormatResultWithin(m_resultValue, kResultWindow))
+                                                  : WholeResultText();
+    m_resultField.SetWindowText(m_resultFitted);
+}
+
+CString CConverterDlg::WholeResultText() {
     // A value or result beyond what a number holds would read "inf" or "nan": a short word says
     // so instead.
-    if (std::isfinite(m_resultValue)) {
-        m_resultField.SetWindowText(LanguageNumberText(FormatResult(m_resultValue)));
-        return;
-    }
-    m_scratch.LoadString(IDS_RESULT_TOO_LARGE);
-    m_resultField.SetWindowText(m_scratch);
+    if (std::isfinite(m_resultValue)) return LanguageNumberText(FormatResult(m_resultValue));
+    CString word;
+    word.LoadString(IDS_RESULT_TOO_LARGE);
+    return word;
 }
 
 void CConverterDlg::OnClear() {
@@ -393,6 +399,7 @@ void CConverterDlg::OnClear() {
     m_valueField.SetWindowText(L"0");
     m_resultField.SetWindowText(L"0");
     UpdateData(FALSE);
+    ShowResultText(); // within the field, as the conversion showed it
     if (!CategoryHasUnits()) ClearResult();
     HideToolsList(this);
 }
@@ -403,6 +410,7 @@ void CConverterDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
     m_valueField.SetWindowText(L"0");
     m_resultField.SetWindowText(L"0");
     UpdateData(FALSE);
+    ShowResultText(); // within the field, as the conversion showed it
     if (!CategoryHasUnits()) ClearResult();
 }
 
@@ -417,7 +425,12 @@ void CConverterDlg::OnSetfocusValue() {
     HideToolsList(this);
 }
 
-void CConverterDlg::OnSetfocusResult() { m_valueField.SetFocus(); }
+// The result field takes the focus (Tab, a tap) to show the whole result: read-only, its caret
+// keys, Home and End reach every digit and the exponent, and the text can be selected and copied.
+void CConverterDlg::OnSetfocusResult() { ShowResultText(true); }
+
+// Left, it shows the result as the arrows left it.
+void CConverterDlg::OnKillfocusResult() { ShowResultText(false); }
 
 void CConverterDlg::SelectAllValue() {
     m_valueField.SetSel(0, -1);
@@ -476,7 +489,17 @@ CConverterDlg::ResultArrows CConverterDlg::GetResultArrows() const {
     return {{right - 16, 92}, {right - 37, 92}, {x0 + 4, 92, right, 109}};
 }
 
-void CConverterDlg::ShowResultText() { m_resultField.SetWindowText(ResultText.Mid(ResultScrollOffset)); }
+void CConverterDlg::ShowResultText() { ShowResultText(::GetFocus() == m_resultField.m_hWnd); }
+
+void CConverterDlg::ShowResultText(bool whole) {
+    if (whole) {
+        m_resultField.SetWindowText(ResultText);
+        return;
+    }
+    // From its first character the result shows as it fits; moved on, as the arrows move it.
+    m_resultField.SetWindowText(ResultScrollOffset == 0 && !m_resultFitted.IsEmpty() ? m_resultFitted
+                                                                                     : ResultText.Mid(ResultScrollOffset));
+}
 
 void CConverterDlg::ScrollResultForward() {
     if (ResultScrollOffset + 1 > ResultText.GetLength() - kResultWindow) return;

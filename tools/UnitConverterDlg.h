@@ -64,6 +64,9 @@ public:
     CConvertersDb m_units;
     CString ResultText;
     int ResultScrollOffset = 0;
+    // What the field shows from the first character: ResultText within the field's 15
+    // characters, with fewer digits when it is longer.
+    CString m_resultFitted;
 
     // The arrows of a long result, in this window's client coordinates; the tap boxes are the
     // open interiors of these rectangles.
@@ -92,9 +95,11 @@ protected:
     afx_msg void OnClear();
     afx_msg void Convert();
     void ShowResult(); // the result value in its field, or a word when no number holds it
+    CString WholeResultText(); // the result value with 15 significant digits, or that word
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnSetfocusResult();
+    afx_msg void OnKillfocusResult();
     afx_msg void OnSelchangeCategory();
     afx_msg void OnSelchangeFrom();
     afx_msg void OnSelchangeTo();
@@ -141,7 +146,8 @@ private:
     void ClearResult();
     void SetDropWidths();
     void FillUnitLists();
-    void ShowResultText();
+    void ShowResultText(); // whole while the field has the focus, else as ShowResultText(false)
+    void ShowResultText(bool whole);
     void SelectAllValue();
 
     // Fonts handed to the controls; kept until the window goes.

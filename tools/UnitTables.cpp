@@ -106,3 +106,17 @@ bool ConvertTemperature(int fromUnit, int toUnit, double value, double& result) 
     result = KelvinToTemperature(toUnit, kelvin);
     return true;
 }
+
+CString FormatResult(double value) {
+    CString text;
+    text.Format(L"%.15g", value);
+    return text;
+}
+
+CString FormatResultWithin(double value, int maxChars) {
+    CString text = FormatResult(value);
+    // Fewer significant digits, one at a time, until it fits: the exponent and the sign stay,
+    // and the value is rounded rather than cut.
+    for (int digits = 14; text.GetLength() > maxChars && digits >= 1; --digits) text.Format(L"%.*g", digits, value);
+    return text;
+}

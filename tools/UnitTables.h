@@ -50,3 +50,9 @@ bool ConvertTemperature(int fromUnit, int toUnit, double value, double& result);
 // A decimal text as the store writes it (a factor, a category key) as a number: the longest
 // leading number, 0 when there is none.
 double ReadDecimal(LPCWSTR text);
+
+// A result as the converter writes it: 15 significant digits ("%.15g").
+CString FormatResult(double value);
+// The same in at most maxChars characters: with as many significant digits as fit, down to one,
+// so that a long result keeps its exponent ("2.286419735e+20") rather than losing its end.
+CString FormatResultWithin(double value, int maxChars);

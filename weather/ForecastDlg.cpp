@@ -310,7 +310,8 @@ void CForecastDlg::LoadForecast() {
         }
     }
 
-    m_cityLine.SetWindowText(found ? m_store.GetName(index) + L", " + m_store.GetCountry(index) : m_cityName);
+    m_cityText = found ? m_store.GetName(index) + L", " + m_store.GetCountry(index) : m_cityName;
+    SetTextFitted(m_cityLine, m_cityText);
     m_dateLine.SetWindowText(L"\n" + m_updateDate + L", " + m_todayTime + L" GMT");
 
     // Only texts just loaded are in Celsius: a record that is not current leaves the slots as

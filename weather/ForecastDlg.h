@@ -40,7 +40,7 @@ public:
     CStatic m_conditions[kSlots];
     CStatic m_icons[kSlots];
     CStatic m_temperatures[kSlots];
-    CStatic m_cityLine;
+    CStatic m_cityLine; // m_cityText on one line, shortened to fit it when it must
     CStatic m_dateLine;
     CIconButton m_updateButton;
 
@@ -54,6 +54,7 @@ public:
     CString m_humidity[kSlots];
     CString m_precipitation[kSlots];
     CString m_iconPath[kSlots];
+    CString m_cityText;   // "name, country" of the place shown
     CString m_pressure;   // of the record's first day, only while that day is today
     CString m_visibility;
 

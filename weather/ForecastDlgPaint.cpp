@@ -76,8 +76,7 @@ void DrawFitted(CDC& dc, const CFont& font, int x, int y, int right, const CStri
             if (TextWidth(dc, text) <= room) break;
         }
     }
-    CString shown = text;
-    if (TextWidth(dc, shown) > room) shown = FitTextToWidth(&dc, text, room - TextWidth(dc, CString(L"..."))) + L"...";
+    const CString shown = FitTextWithEllipsis(&dc, text, room + 1);
     dc.SetTextColor(baseColour);
     dc.TextOut(x, y, shown);
     dc.SetTextColor(pieceColour);
@@ -128,7 +127,9 @@ void CForecastDlg::Layout() {
     }
     // The city line holds one line and the date line two ("\n" and the date) in their fonts: as
     // tall as that, the date is not cut at the bottom and its band does not reach below the
-    // bottom panel.
+    // bottom panel. Both run across the view, so that a long place name shows as much as fits.
+    CRect view;
+    GetClientRect(&view);
     for (auto [line, rows] : {std::pair<CStatic*, int>{&m_cityLine, 1}, {&m_dateLine, 2}}) {
         CRect box;
         line->GetWindowRect(&box);
@@ -142,13 +143,14 @@ void CForecastDlg::Layout() {
         // Beside the Update button, the line ends short of it (the scroll bar narrows the view).
         CRect update, beside;
         m_updateButton.GetWindowRect(&update);
-        int width = m_lineWidth;
-        beside.SetRect(box.left, box.top, box.left + m_lineWidth, box.top + needed);
+        int width = std::max(m_lineWidth, static_cast<int>(view.Width()) - 10);
+        beside.SetRect(box.left, box.top, box.left + width, box.top + needed);
         if (beside.top < update.bottom && update.top < beside.bottom && beside.right > update.left - 3)
             width = std::max(0, static_cast<int>(update.left - 3 - box.left));
         if (box.Height() != needed || box.Width() != width)
             line->SetWindowPos(nullptr, 0, 0, width, needed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    SetTextFitted(m_cityLine, m_cityText);
     // The view ends with its bottom panel, or the Update button where it stands lower.
     CRect update;
     m_updateButton.GetWindowRect(&update);
@@ -255,11 +257,8 @@ void CForecastDlg::PaintOverview(CDC& dc) {
                            {{before, feelsLabel}}, kValue, RGB(0, 0, 0));
             }
             // Shown shortened when too wide; the full text is kept for the next paint.
-            CString condition = m_condition[k];
-            if (TextWidth(dc, condition) > W - m_iconWidth - 30)
-                condition = FitTextToWidth(&dc, condition, W - m_iconWidth - 33) + L"...";
             dc.SetTextColor(RGB(0, 0, 0));
-            dc.TextOut(m_iconWidth + 30, y + 13, condition);
+            dc.TextOut(m_iconWidth + 30, y + 13, FitTextWithEllipsis(&dc, m_condition[k], W - m_iconWidth - 30 + 1));
         }
     } else {
         for (int k = 0; k < kSlots; ++k) PaintOverviewDetails(dc, k);

@@ -287,7 +287,8 @@ void CWeatherPanel::OnPaint() {
     dc.SetTextColor(m_cityNameColor);
     for (int p = 0; p < kPlaces; ++p) {
         if (m_placeNames[p].IsEmpty()) m_placeNames[p] = m_weatherDb.GetName(s_placePositions[p]);
-        const CString name = FitTextToWidth(&dc, m_placeNames[p], w / 2 - 25);
+        // A name longer than its room ends in "...", so that it reads as shortened.
+        const CString name = FitTextWithEllipsis(&dc, m_placeNames[p], w / 2 - 25);
         dc.TextOut(7, tops[p] + (p == 3 ? 24 : 23) - a - combo.cy, name);
     }
     dc.SelectObject(oldFont);

@@ -177,9 +177,18 @@ void CWorldMapPanel::DrawClockCitySquares(CDC* dc) {
     const int L = m_mapLeft;
     const int bw = m_workWidth - 2 * m_mapLeft;
     auto labelOnRight = [&](int x) { return x < L + bw / 4 || (L + bw / 2 < x && x < L + 3 * bw / 4); };
-    auto label = [&](const CString& name, POINT c, COLORREF colour) {
+    auto label = [&](const CString& whole, POINT c, COLORREF colour) {
         dc->SetBkMode(TRANSPARENT);
-        if (labelOnRight(c.x)) {
+        // The label stays on the page: a name too long for its side goes to the other side when
+        // it fits there, else to the side with more room, cut to end in "..." (its shadow, one
+        // pixel to the right, included).
+        const int roomRight = m_workWidth - (c.x + 5) - 1, roomLeft = c.x - 5;
+        const int need = dc->GetTextExtent(whole).cx;
+        bool onRight = labelOnRight(c.x);
+        if (need > (onRight ? roomRight : roomLeft) && need <= (onRight ? roomLeft : roomRight)) onRight = !onRight;
+        if (need > std::max(roomRight, roomLeft)) onRight = roomRight >= roomLeft;
+        const CString name = FitTextWithEllipsis(dc, whole, (onRight ? roomRight : roomLeft) + 1);
+        if (onRight) {
             dc->SetTextColor(RGB(0, 0, 0));
             dc->TextOut(c.x + 5, c.y - 5, name);
             dc->TextOut(c.x + 6, c.y - 6, name);

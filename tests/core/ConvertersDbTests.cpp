@@ -9,6 +9,7 @@
 #include "core/RegistryKey.h"
 #include "platform/ui/MessageBox.h"
 #include "support/FileSizeLimit.h"
+#include "support/UserAction.h"
 
 #include <cwchar>
 #include <map>
@@ -165,6 +166,7 @@ TEST_F(ConvertersDb, ADeviceWithNoRoomServesTheBuiltInUnitsInTheStoresOrder) {
         memory.Open();
         ASSERT_TRUE(memory.ServedFromMemory());
         served = rows(memory);
+        testsupport::StartUserAction(); // the user adds a unit: an action of its own
         EXPECT_FALSE(memory.AddUnit(L"1", L"Verst", L"1066.8"));
     }
     EXPECT_EQ(device::ui::MessageBoxRecords().size(), 2u) << "not stored, then the refusal";

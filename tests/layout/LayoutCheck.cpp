@@ -97,6 +97,7 @@ const std::vector<MeantOverlap> kMeantOverlaps = {
     {"forecast view", IDC_FORECAST_CITY, IDC_FORECAST_DATE,
      "the date line's text starts with a line break: its first row is empty and the city line "
      "stands in it, the date under the city"},
+    {"forecast view, longest name", IDC_FORECAST_CITY, IDC_FORECAST_DATE, "as in the forecast view"},
     {"clocks tips", -1, -1, "the tips box lies over the page until it is hidden"},
     {"weather tips", -1, -1, "the tips box lies over the page until it is hidden"},
     {"weather tips after sync", -1, -1, "the tips box lies over the page until it is hidden"},
@@ -129,8 +130,8 @@ const ScreenControl kMeantClips[] = {
 // Edit controls whose text the user cannot scroll, so they must show it whole.
 const ScreenControl kWholeFields[] = {
     {"unit converter, long result", IDC_CONVERTER_RESULT,
-     "the result field takes no focus (it hands it to the value field): it shows 15 characters of "
-     "the result, and its arrows move them"},
+     "unfocused, the result field shows 15 characters of the result (fewer digits, the exponent "
+     "kept, or where its arrows moved them); the keys reach the whole of it once it has the focus"},
 };
 
 // Lists that must show whole rows: the colour pages' element lists show two, and a row cut in
@@ -1101,6 +1102,14 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // The position of the longest name of a store (the city or the weather store).
+    template <class Store> static DWORD LongestName(Store& store) {
+        DWORD longest = 0;
+        for (DWORD i = 0; i < store.GetRecordCount(); ++i)
+            if (store.GetName(i).GetLength() > store.GetName(longest).GetLength()) longest = i;
+        return longest;
+    }
+
     // Every weather place with the stand-in feed server's forecast for today.
     static void SeedForecasts() {
         std::string error;
@@ -1429,11 +1438,30 @@ protected:
             clocks->ShowCityInfo(paris ? clocks->m_cities.GetCurrentIndex() : CWorldClocksDlg::s_clockCity[0],
                                  L"01/15/2026");
         }));
+        // The city of the list's longest name: its one-line name field shows it whole or ends in "...".
+        s.push_back(Modal("city information, longest name", [](LayoutCheck& t) {
+            t.TapTab(0);
+            device::ui::ClearMessageBoxRecords();
+            device::ui::ScriptMessageBoxAnswers({IDYES});
+            auto* clocks = t.PageAt<CWorldClocksDlg>(0);
+            clocks->ShowCityInfo(LongestName(clocks->m_cities), L"01/15/2026");
+        }));
         s.push_back(Modal("edit cities", [](LayoutCheck& t) { t.TapTab(0), t.Command(ID_EDIT_CITIES); }));
         s.push_back(Modal("forecast view", [](LayoutCheck& t) {
             t.TapTab(1);
             // Place 2 (London) has a seeded forecast; place 1 is the home city, which the feed lacks.
             t.PageAt<CWeatherPanel>(1)->More(1);
+        }));
+        // The five-day view of the weather list's longest name, as place 4 (its "More ...").
+        s.push_back(Modal("forecast view, longest name", [](LayoutCheck& t) {
+            t.TapTab(1);
+            auto* weather = t.PageAt<CWeatherPanel>(1);
+            CWeatherDb store;
+            store.Open();
+            CWeatherPanel::s_placePositions[3] = LongestName(store);
+            weather->m_placeNames[3] = store.GetName(CWeatherPanel::s_placePositions[3]);
+            weather->Refresh();
+            weather->More(3);
         }));
         s.push_back(Modal("sync", [](LayoutCheck& t) {
             t.TapTab(1);

@@ -5,6 +5,7 @@
 #include "MainWindowTestSupport.h"
 #include "clocks/RemindersDlg.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/framework/WindowDC.h"
 #include "platform/ui/Menus.h"
 #include "support/ModalSteps.h"
 #include "support/Screenshots.h"
@@ -275,12 +276,26 @@ TEST_F(KeysTest, PackingListAndToolsListByTab) {
             }
             return walk;
         };
-        items->SetFocus();
-        Press(VK_DOWN);
+        // Tab from the category list into the items puts the focus on the first item: space
+        // turns its tick over at once, and Down goes on from it.
+        pack->m_comboCategory.SetFocus();
+        Press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), items->m_hWnd);
+        EXPECT_EQ(items->GetNextItem(-1, LVNI_FOCUSED), 0);
+        Press(VK_SPACE);
+        EXPECT_FALSE(items->GetCheck(0)) << "space unticks Passport";
         Press(VK_DOWN);
         ASSERT_EQ(items->GetNextItem(-1, LVNI_SELECTED), 1);
         Press(VK_SPACE);
         EXPECT_TRUE(items->GetCheck(1)) << "space ticks Socks";
+        // An item selected without the focus (chosen by the program) is the one Tab comes to.
+        items->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        items->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        pack->m_comboCategory.SetFocus();
+        Press(VK_TAB);
+        Press(VK_SPACE);
+        EXPECT_TRUE(items->GetCheck(2)) << "space ticks Towel";
+        items->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         EXPECT_TRUE(pack->m_bChanged);
         EXPECT_TRUE(pack->m_btnSave.IsWindowEnabled());
         testsupport::SaveScreenshot("keys-packing-ticked-" + ShapeName(shape));
@@ -312,6 +327,67 @@ TEST_F(KeysTest, PackingListAndToolsListByTab) {
         Press(VK_RETURN);
         EXPECT_TRUE(tools->IsToolCreated(kToolConverter) && tools->GetTool(kToolConverter)->IsWindowVisible());
         EXPECT_EQ(ReadDword(L"Jorvana", L"CurTab"), 40);
+    }
+}
+
+// A converter result longer than its field shows its exponent, and Tab takes the keys into the
+// field, which then holds the whole result: End brings its last character into view. The field
+// is read-only; left, it shows the result within its room again.
+TEST_F(KeysTest, AConverterResultLongerThanItsFieldIsReachedByKeys) {
+    for (SIZE shape : kTwoShapes) {
+        SCOPED_TRACE(ShapeName(shape));
+        OpenOnShape(shape);
+        auto* conv = static_cast<CConverterDlg*>(OpenTool(kToolConverter));
+        ASSERT_NE(conv, nullptr);
+        auto choose = [&](CComboBox& combo, int index) {
+            ASSERT_GE(index, 0);
+            combo.SetCurSel(index);
+            conv->SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), CBN_SELCHANGE),
+                              reinterpret_cast<LPARAM>(combo.m_hWnd));
+        };
+        choose(conv->m_category, 1); // lengths and distances
+        choose(conv->m_fromList, conv->m_fromList.FindStringExact(-1, L"Nmi(NM,M) - Nautical Mile"));
+        choose(conv->m_toList, conv->m_toList.FindStringExact(-1, L"nm - Nanometer"));
+        conv->m_valueField.SetFocus();
+        conv->m_valueField.SetSel(0, -1);
+        device::display::test::TypeKeys(L"123456789.123");
+        Drain();
+        auto text = [](CWnd& w) {
+            CString t;
+            w.GetWindowText(t);
+            return std::wstring(t);
+        };
+        EXPECT_EQ(text(conv->m_resultField), L"2.286419735e+20") << "the exponent shows";
+
+        Press(VK_TAB);
+        ASSERT_EQ(::GetFocus(), conv->m_resultField.m_hWnd);
+        const std::wstring whole = text(conv->m_resultField);
+        EXPECT_EQ(whole, std::wstring(conv->ResultText));
+        EXPECT_EQ(whole.rfind(L"2.286419734557", 0), 0u) << std::string(whole.begin(), whole.end());
+        EXPECT_EQ(whole.substr(whole.size() - 4), L"e+20");
+        // Whether the first and the last character stand whole inside the field.
+        auto shows = [&](size_t index) {
+            const LRESULT at = conv->m_resultField.SendMessage(EM_POSFROMCHAR, index);
+            CRect client;
+            conv->m_resultField.GetClientRect(&client);
+            const int x = static_cast<short>(LOWORD(at));
+            return x >= 0 && x + 5 <= client.right;
+        };
+        // Tab selects the whole text, its end in view; Home and End go from end to end.
+        EXPECT_TRUE(shows(whole.size() - 1)) << "the exponent's last digit";
+        Press(VK_HOME);
+        EXPECT_TRUE(shows(0));
+        EXPECT_FALSE(shows(whole.size() - 1)) << "the result is longer than the field";
+        Press(VK_END);
+        EXPECT_TRUE(shows(whole.size() - 1));
+        EXPECT_FALSE(shows(0));
+        device::display::test::TypeKeys(L"7");
+        Drain();
+        EXPECT_EQ(text(conv->m_resultField), whole) << "read-only";
+
+        conv->m_valueField.SetFocus();
+        Drain();
+        EXPECT_EQ(text(conv->m_resultField), L"2.286419735e+20");
     }
 }
 

@@ -4,6 +4,7 @@
 // Escape key on every page and tool.
 
 #include "MainWindowTestSupport.h"
+#include "core/CoreMessages.h"
 #include "core/StorageFaults.h"
 #include "currency/CurrencyPanel.h"
 #include "platform/display/HeadlessTest.h"
@@ -456,6 +457,38 @@ TEST_F(ToolsTabTest, ASaveThatFailsAsTheProgramEndsIsToldOnStandardError) {
     EXPECT_NE(text.find("Packing list could not be saved!"), std::string::npos) << text;
     EXPECT_NE(text.find("The device's storage is full!"), std::string::npos) << text;
     EXPECT_EQ(ReadDeviceFile(InProgramFolder(L"pack.dat")), before);
+}
+
+// The unit converter opened on a full device can store neither its units nor the open tool: one
+// message says what happened (the storage is full, the converter shows its built-in units), and
+// the converter works with those. Another tool opened then is not stored as the open one: that
+// alone is said.
+TEST_F(ToolsTabTest, TheConverterOnAFullDeviceSaysOnceWhatHappened) {
+    TestMainDlg& dlg = Open();
+    TapTab(4);
+    device::ui::ClearMessageBoxRecords();
+    auto* converter = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
+    {
+        testsupport::FileSizeLimit full(testsupport::RoomLeft(Root(), 0));
+        device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+        TapToolIcon(kToolConverter);
+        ASSERT_TRUE(converter->IsWindowVisible());
+        std::vector<std::wstring> told;
+        for (const auto& box : device::ui::MessageBoxRecords()) told.push_back(box.text);
+        const std::wstring units(LoadCoreString(IDS_STORAGE_CAUSE_FULL) + L"\n\n" + LoadCoreString(IDS_UNITS_NOT_STORED));
+        EXPECT_EQ(told, std::vector<std::wstring>{units});
+        EXPECT_GT(converter->m_fromList.GetCount(), 0) << "the built-in units";
+
+        device::ui::ClearMessageBoxRecords();
+        device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+        dlg.SendMessage(WM_COMMAND, ID_BACK_TO_TOOLS);
+        device::ui::PumpUntilIdle();
+        TapToolIcon(kToolClothes);
+        told.clear();
+        for (const auto& box : device::ui::MessageBoxRecords()) told.push_back(box.text);
+        EXPECT_EQ(told, std::vector<std::wstring>{std::wstring(LoadCoreString(IDS_STORAGE_WRITE_FAILED))});
+    }
+    device::ui::ClearMessageBoxRecords();
 }
 
 TEST_F(ToolsTabTest, NewsClearsTheUnreadMarkAndAChangedValueEnablesUndo) {
@@ -923,3 +956,4 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
 
 } // namespace
 } // namespace shelltest
+

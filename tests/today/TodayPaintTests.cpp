@@ -129,24 +129,48 @@ TEST_F(TodayPaint, TwelveHourModeRewritesTheHourAndAddsTheLabel) {
     EXPECT_TRUE(Has(texts, L"PM"));
 }
 
+// Names as long as the city list's longest, on every screen shape and a VGA one: each is whole
+// or its start ending in "...", and ends before its line's time.
 TEST_F(TodayPaint, LongNamesAreCutWithAnEllipsis) {
     WriteDeviceFile(InProgramFolder(L"cities.lst"),
-                    "cities\n2\nX;Llanfairpwllgwyngyll Village;UK;0;0;0;0;0;0;0;0\nX;Oslo;Norway;0;0;1;0;0;0;0;0\n");
+                    "cities\n4\nX;Llanfairpwllgwyngyll Village;UK;0;0;0;0;0;0;0;0\n"
+                    "X;Petropavlovsk Kamchatskiy;Russia;158;53;12;0;0;0;0;0\n"
+                    "X;Chhatrapati Sambhajinagar;India;75;19;530;0;0;0;0;0\nX;Oslo;Norway;0;0;1;0;0;0;0;0\n");
     CCitiesDb cities;
     cities.Open();
-    Write(L"Jorvana\\wrldclk", L"clock", 0);
-    Write(L"Jorvana\\wrldclk", L"clock1", 1);
-    Write(L"Jorvana", L"todaynbcs", 2);
-    StartScreen();
-    auto texts = Paint();
-    EXPECT_TRUE(Has(texts, L"Oslo"));
-    auto cut = std::find_if(texts.begin(), texts.end(), [](auto& t) { return t.rfind(L"Llanfair", 0) == 0; });
-    ASSERT_NE(cut, texts.end());
-    EXPECT_EQ(cut->substr(cut->size() - 3), L"...");
-    EXPECT_LT(cut->size(), std::wstring(L"Llanfairpwllgwyngyll Village").size());
-    device::gdi::RecordedCall call;
-    ASSERT_TRUE(Drew(*cut, &call));
-    EXPECT_LE(call.rect.right - call.rect.left, 83);
+    const std::wstring names[] = {L"Chhatrapati Sambhajinagar", L"Llanfairpwllgwyngyll Village", L"Oslo",
+                                  L"Petropavlovsk Kamchatskiy"};
+    const LPCWSTR clocks[] = {L"clock", L"clock1", L"clock2", L"clock3"};
+    for (DWORD i = 0; i < 4; ++i) Write(L"Jorvana\\wrldclk", clocks[i], i);
+    Write(L"Jorvana", L"todaynbcs", 4);
+    // The four shapes, and a 480 x 640 screen, where the device shows a 240 x 320 one doubled.
+    for (device::ui::ScreenShape shape : {device::ui::ScreenShape{240, 320}, device::ui::ScreenShape{320, 240},
+                                          device::ui::ScreenShape{240, 240}, device::ui::ScreenShape{320, 320},
+                                          device::ui::ScreenShape{240, 320, 96, 2}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " x" + std::to_string(shape.pixelScale));
+        m_screen.reset();
+        device::ui::SetScreenShape(shape.width, shape.height, shape.pixelScale);
+        StartScreen();
+        const auto texts = Paint();
+        EXPECT_TRUE(Has(texts, L"Oslo"));
+        const auto calls = m_recorder->Calls();
+        for (const std::wstring& name : names) {
+            auto drawn = std::find_if(calls.begin(), calls.end(), [&](auto& c) { return c.text.rfind(name.substr(0, 4), 0) == 0; });
+            ASSERT_NE(drawn, calls.end()) << std::string(name.begin(), name.end());
+            const std::wstring& shown = drawn->text;
+            const size_t kept = shown.size() - 3;
+            EXPECT_TRUE(shown == name || (shown.size() > 3 && shown.substr(kept) == L"..." && name.rfind(shown.substr(0, kept), 0) == 0))
+                << std::string(shown.begin(), shown.end());
+            // The line's time is drawn right of the name.
+            auto time = std::find_if(calls.begin(), calls.end(), [&](auto& c) {
+                return c.rect.top == drawn->rect.top && c.rect.left > drawn->rect.left && c.text.size() == 5 && c.text[2] == L':';
+            });
+            ASSERT_NE(time, calls.end());
+            EXPECT_LE(drawn->rect.right, time->rect.left) << std::string(shown.begin(), shown.end());
+        }
+    }
+    m_screen.reset();
+    device::ui::SetScreenShape(240, 320);
 }
 
 TEST_F(TodayPaint, FrostyTemperaturesOfTheThirdDayEndInsideTheItem) {

@@ -44,6 +44,16 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_FALSE(ConvertTemperature(2, 0, -0.5, r));
     EXPECT_EQ(r, 42); // untouched below absolute zero
 
+    // A result longer than the field's fifteen characters keeps its sign and exponent, with
+    // fewer digits, rounded; one that fits is written as it is.
+    EXPECT_EQ(std::wstring(FormatResultWithin(2.28641973455796e+20, 15)), L"2.286419735e+20");
+    EXPECT_EQ(std::wstring(FormatResultWithin(-1.23456789012345e-123, 15)), L"-1.2345679e-123");
+    EXPECT_EQ(std::wstring(FormatResultWithin(0.5, 15)), L"0.5");
+    EXPECT_EQ(std::wstring(FormatResultWithin(-273.15, 15)), L"-273.15");
+    const CString rounded = FormatResultWithin(123456789012.345, 15);
+    EXPECT_EQ(rounded.GetLength(), 15);
+    EXPECT_NEAR(std::wcstod(rounded, nullptr), 123456789012.345, 0.01);
+
     EXPECT_EQ(std::wstring(TemperatureUnitNames[0]), L"\u00B0C - Degree Celsius");
     EXPECT_EQ(std::wstring(TemperatureUnitNames[1]), L"\u00B0F - Degree Fahrenheit");
     EXPECT_EQ(std::wstring(TemperatureUnitNames[4]), L"K - Kelvin");
@@ -238,9 +248,10 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     ChooseUnit(conv->m_fromList, L"cm - Centimeter");
     ChooseUnit(conv->m_toList, L"Feet");
     SetValue(L"1");
-    std::wstring full = Text(conv->m_resultField);
+    const std::wstring full(conv->ResultText);
     ASSERT_EQ(full, L"0.0328083989501312");
-    ASSERT_EQ(std::wstring(conv->ResultText), full);
+    // From its first character the field shows the result in its fifteen characters, rounded.
+    EXPECT_EQ(Text(conv->m_resultField), L"0.0328083989501");
     testsupport::SaveScreenshot("unit-converter");
 
     // The forward arrow's box, in the portrait layout, on the screen.
@@ -260,10 +271,16 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     EXPECT_EQ(Text(conv->m_resultField), full.substr(3));
     tapAt(arrows.back);
     EXPECT_EQ(conv->ResultScrollOffset, 2);
+    tapAt(arrows.back);
+    tapAt(arrows.back);
+    EXPECT_EQ(conv->ResultScrollOffset, 0);
+    EXPECT_EQ(Text(conv->m_resultField), L"0.0328083989501");
     // A new conversion starts again from the first character.
+    tapAt(arrows.forward);
     SetValue(L"2");
     EXPECT_EQ(conv->ResultScrollOffset, 0);
-    EXPECT_EQ(Text(conv->m_resultField), L"0.0656167979002625");
+    EXPECT_EQ(std::wstring(conv->ResultText), L"0.0656167979002625");
+    EXPECT_EQ(Text(conv->m_resultField), L"0.0656167979003");
 }
 
 TEST_F(ConverterTest, ACategoryWithoutUnitsShowsNoResult) {
