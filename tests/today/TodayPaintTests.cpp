@@ -303,6 +303,39 @@ TEST_F(TodayPaint, DaysOutsideAnOldRecordShowTheQuestionPanel) {
     EXPECT_FALSE(opened);
 }
 
+// A record dated tomorrow: its first column (today) opens the "?" panel, the next day is the
+// record's first, with its pressure and visibility.
+TEST_F(TodayPaint, DetailsOfARecordDatedTomorrowBeginOnItsFirstDay) {
+    SeedCities();
+    SeedWeather(L"16/06/2026", L"", L"");
+    SeedCurrencies(false);
+    StartScreen();
+    Paint();
+    std::vector<std::wstring> today, tomorrow;
+    WithDetailsDialog([&](HWND dialog) {
+        RECT r{};
+        GetClientRect(dialog, &r);
+        auto show = [&] {
+            m_recorder->Clear();
+            InvalidateRect(dialog, nullptr, TRUE);
+            UpdateWindow(dialog);
+            return Texts();
+        };
+        today = show();
+        SendMessageW(dialog, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - 12, r.top + 17));
+        tomorrow = show();
+        testsupport::SaveScreenshot("today-details-tomorrow");
+    });
+    Tap(150, 8); // Berlin's first column
+    auto has = [](const std::vector<std::wstring>& texts, const wchar_t* text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(has(today, L"1/5") && has(today, L"?"));
+    EXPECT_FALSE(has(today, L"20\u00B0"));
+    for (const wchar_t* text : {L"2/5", L"16/6/2026, Day0 GMT", L"20\u00B0", L"10\u00B0", L"mb[Hg]", L"km"})
+        EXPECT_TRUE(has(tomorrow, text)) << text;
+}
+
 } // namespace
 
 namespace {
