@@ -103,9 +103,7 @@ void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CSt
 void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& homeName) {
     const HWND owner = page ? page->m_hWnd : nullptr;
     // A record without a day to show today, past or still to come, is as good as none.
-    const bool found = weather.FindByName(cityName) != FALSE;
-    const DWORD index = found ? weather.GetCurrentIndex() : 0;
-    if (!found || !ForecastViewHasDays(weather.GetUpdateDate(index), weather.GetForecast(index))) {
+    if (!ForecastViewHasDays(weather, cityName)) {
         ::MessageBoxW(owner, LoadText(IDS_FORECAST_OUT_OF_DATE), nullptr, MB_OK);
         return;
     }

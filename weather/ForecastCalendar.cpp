@@ -3,6 +3,7 @@
 #include "weather/ForecastCalendar.h"
 
 #include "core/HomeClock.h"
+#include "core/WeatherDb.h"
 #include "weather/ForecastText.h"
 
 namespace {
@@ -16,18 +17,20 @@ bool Digits(const CString& text, int from, int count, int& value) {
     return true;
 }
 
+// A record date "DD/MM/YYYY" read into its parts; false when it has not that shape or names no
+// calendar day.
+bool ReadDayFirstDate(const CString& text, int& day, int& month, int& year) {
+    if (text.GetLength() < 10 || text[2] != L'/' || text[5] != L'/') return false;
+    if (!Digits(text, 0, 2, day) || !Digits(text, 3, 2, month) || !Digits(text, 6, 4, year)) return false;
+    return month >= 1 && month <= 12 && day >= 1 && day <= dstmath::DaysInMonth(year, month) && year >= 1970;
+}
+
 } // namespace
 
 SYSTEMTIME ForecastToday() {
     SYSTEMTIME today{};
     GetHomeLocalTime(&today);
     return today;
-}
-
-bool ReadDayFirstDate(const CString& text, int& day, int& month, int& year) {
-    if (text.GetLength() < 10 || text[2] != L'/' || text[5] != L'/') return false;
-    if (!Digits(text, 0, 2, day) || !Digits(text, 3, 2, month) || !Digits(text, 6, 4, year)) return false;
-    return month >= 1 && month <= 12 && day >= 1 && day <= dstmath::DaysInMonth(year, month) && year >= 1970;
 }
 
 int ForecastDays::DayAt(int k) const {
@@ -57,6 +60,8 @@ ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecas
     return PlaceForecastDays(recordDate, forecastText, ForecastToday());
 }
 
-bool ForecastViewHasDays(const CString& recordDate, const CString& forecastText) {
-    return PlaceForecastDays(recordDate, forecastText).ShowsAny(forecastdays::kStoredDays);
+bool ForecastViewHasDays(CWeatherDb& store, const CString& name) {
+    if (!store.FindByName(name)) return false;
+    const DWORD index = store.GetCurrentIndex();
+    return PlaceForecastDays(store.GetUpdateDate(index), store.GetForecast(index)).ShowsAny(forecastdays::kStoredDays);
 }

@@ -8,12 +8,10 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+class CWeatherDb;
+
 // Today's date and weekday (0 Sunday) on the home clock.
 SYSTEMTIME ForecastToday();
-
-// A record date "DD/MM/YYYY" read into its parts; false when it has not that shape or names no
-// calendar day (31/06, the never-synchronised date's year aside).
-bool ReadDayFirstDate(const CString& text, int& day, int& month, int& year);
 
 // The stored days of a weather record seen from a date.
 struct ForecastDays {
@@ -31,10 +29,12 @@ struct ForecastDays {
     bool ShowsAny(int count) const;
 };
 
+// A record's days from today; a record date "DD/MM/YYYY" that names no calendar day (31/06,
+// letters) leaves them undated, as a record without data.
 ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecastText, const SYSTEMTIME& today);
 // From the home clock's today.
 ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecastText);
 
-// True when the five-day view has a day of the record to show today; the clocks and the map open
-// it only then.
-bool ForecastViewHasDays(const CString& recordDate, const CString& forecastText);
+// True when the store holds a place of that name whose five-day view has a day to show today;
+// the clocks and the map open the view only then.
+bool ForecastViewHasDays(CWeatherDb& store, const CString& name);

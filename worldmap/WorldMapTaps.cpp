@@ -269,9 +269,7 @@ void CWorldMapPanel::ShowCityWeather(const CString& name, DWORD) {
     refusal.LoadString(IDS_MAP_SYNC_FOR_FORECAST);
     // A record without a day to show today, past or still to come (an unreadable date too), is
     // as good as none.
-    const bool found = m_weather.FindByName(name) != FALSE;
-    const DWORD index = found ? m_weather.GetCurrentIndex() : 0;
-    if (!found || !ForecastViewHasDays(m_weather.GetUpdateDate(index), m_weather.GetForecast(index))) {
+    if (!ForecastViewHasDays(m_weather, name)) {
         AfxMessageBox(refusal, MB_OK);
         return;
     }

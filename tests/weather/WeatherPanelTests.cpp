@@ -64,8 +64,8 @@ TEST_F(WeatherTest, EachStoredDayFallsOnItsOwnDate) {
     EXPECT_FALSE(tomorrow.BeforeFirstDay(1));
     EXPECT_FALSE(PlaceForecastDays(L"17/06/2009", Wide(full).c_str()).BeforeFirstDay(2));
     // The five-day view shows a record four days ahead in its last slot, none five days ahead.
-    EXPECT_TRUE(ForecastViewHasDays(L"25/06/2009", Wide(full).c_str()));
-    EXPECT_FALSE(ForecastViewHasDays(L"26/06/2009", Wide(full).c_str()));
+    EXPECT_TRUE(PlaceForecastDays(L"25/06/2009", Wide(full).c_str()).ShowsAny(5));
+    EXPECT_FALSE(PlaceForecastDays(L"26/06/2009", Wide(full).c_str()).ShowsAny(5));
     // A short forecast (days 0 and 1) ends early; one without a day 0 date shows nothing.
     std::string shortOne = full;
     shortOne.erase(shortOne.find("Day 06/23/2009"));
