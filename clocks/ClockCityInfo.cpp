@@ -8,6 +8,7 @@
 #include "platform/framework/Time.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/resource.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/ForecastDlg.h"
 
 namespace {
@@ -77,14 +78,6 @@ void ClockDateFromText(const CString& dateText, int currentYear, int& day, int& 
         year = currentYear;
 }
 
-bool IsForecastCurrent(const CString& updateDate, time_t now) {
-    int day = 0, month = 0, year = 0;
-    if (!ReadDayFirstDate(updateDate, day, month, year)) return false;
-    const time_t last = CTime(year, month, day, 23, 59, 59).GetTime();
-    if (last == static_cast<time_t>(-1)) return false;
-    return now <= last + CForecastDlg::kForecastLifetime;
-}
-
 void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CString& dateText, int referenceHours,
                        int referenceMinutes) {
     const ClockCityFacts facts = BuildClockCityFacts(cities, cityIndex, referenceHours, referenceMinutes);
@@ -109,8 +102,8 @@ void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CSt
 
 void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& homeName) {
     const HWND owner = page ? page->m_hWnd : nullptr;
-    if (!weather.FindByName(cityName) ||
-        !IsForecastCurrent(weather.GetUpdateDate(weather.GetCurrentIndex()), CTime::GetCurrentTime().GetTime())) {
+    // A record without a day to show today, past or still to come, is as good as none.
+    if (!ForecastViewHasDays(weather, cityName)) {
         ::MessageBoxW(owner, LoadText(IDS_FORECAST_OUT_OF_DATE), nullptr, MB_OK);
         return;
     }

@@ -6,8 +6,6 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
-#include <ctime>
-
 class CCitiesDb;
 class CWeatherDb;
 class CWnd;
@@ -36,15 +34,12 @@ ClockCityFacts BuildClockCityFacts(CCitiesDb& cities, DWORD cityIndex, int refer
 // currentYear.
 void ClockDateFromText(const CString& dateText, int currentYear, int& day, int& month, int& year);
 
-// Whether a forecast dated "dd/mm/yyyy" is still current at now: until that day's 23:59:59
-// local time plus four days. A date that cannot be read is not current.
-bool IsForecastCurrent(const CString& updateDate, time_t now);
-
 // The [i] button of a clock: the summary in a Yes/No message box over the page and, on Yes,
 // the city information dialog for the clock's date.
 void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CString& dateText, int referenceHours,
                        int referenceMinutes);
 
 // The sun icon of a clock: the forecast view of the city when the weather store holds a
-// current forecast for it, otherwise "Synchronize before to get updated forecast".
+// forecast with a day to show today (ForecastViewHasDays), otherwise "Synchronize before to get
+// updated forecast".
 void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& homeName);

@@ -40,15 +40,17 @@ struct TodayClockLine {
 
 // The weather of one clock line's city.
 struct TodayWeatherView {
-    int found;       // a current record was found
-    int notYetValid; // the record is dated after today
-    int dayIndex;    // the record's day that is today (0 to 4)
-    int daysLeft;    // days from today to the record's last day
+    int found;    // a record with a day on one of the three shown dates was found
+    int dayIndex; // the record's day on today's date: below 0 before its first day
+    int daysLeft; // days from today to the record's last day
     WCHAR dateText[32];
     WCHAR forecast[kForecastDays][kForecastFields][kForecastFieldLength];
     WCHAR image[kWeatherColumns][256];
     WCHAR high[kWeatherColumns][kForecastFieldLength];
     WCHAR low[kWeatherColumns][kForecastFieldLength];
+    // The column's date lies before the record's first day: it shows the picture of a condition
+    // without data and "N/A" alone, with no degree sign.
+    BYTE noDay[kWeatherColumns];
 };
 
 // Where the weather columns stand in a paint: each column's picture and texts, the texts' font

@@ -5,6 +5,7 @@
 #include "today/TodayText.h"
 
 #include "core/DstMath.h"
+#include "core/ForecastDays.h"
 #include "core/ShippedDefaults.h"
 
 #include "platform/system/DeviceFiles.h"
@@ -558,7 +559,6 @@ void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount]) {
             continue;
         Print(w.dateText, 32, L"%d/%d/%d", day, month, year);
         SYSTEMTIME date = DateOf(year, month, day);
-        w.notYetValid = IsLaterDate(date, today) ? 1 : 0;
         SYSTEMTIME last = AddDays(date, 4);
         w.daysLeft = DaysBetween(last, today);
         w.dayIndex = 4 - w.daysLeft;
@@ -569,12 +569,24 @@ void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount]) {
         SplitForecastText(record.Text(2), w.forecast);
         for (auto& day : w.forecast) MarkMissingValues(day);
         Append(w.dateText, L", ");
-        if (w.dayIndex >= 0 && w.dayIndex < kForecastDays) Append(w.dateText, w.forecast[w.dayIndex][3]);
+        // The time of today's stored day, or of the first day while the forecast has not begun.
+        Append(w.dateText, w.forecast[w.dayIndex >= 0 && w.dayIndex < kForecastDays ? w.dayIndex : 0][3]);
         Append(w.dateText, L" GMT");
+        // Each stored day on its own date: a column before the record's first day says that it
+        // has no data, one after its last stays empty.
+        bool shown = false;
         for (int c = 0; c < kWeatherColumns; ++c) {
             w.image[c][0] = w.high[c][0] = w.low[c][0] = L'\0';
-            if (w.dayIndex >= kForecastDays || w.daysLeft - c < 0 || w.dayIndex < 0) continue;
-            const int d = w.dayIndex + c;
+            w.noDay[c] = 0;
+            const int d = forecastdays::StoredDayAt(w.dayIndex, c);
+            if (d < 0) {
+                if (forecastdays::BeforeFirstDay(w.dayIndex, c)) {
+                    w.noDay[c] = 1;
+                    JoinPath(w.image[c], 256, prefix, L"\\na.bmp");
+                    Copy(w.high[c], forecastdays::kNoDayText);
+                }
+                continue;
+            }
             if (!w.forecast[d][2][0]) continue; // the forecast ends before this day
             Copy(w.high[c], w.forecast[d][5]);
             Copy(w.low[c], w.forecast[d][4]);
@@ -587,8 +599,10 @@ void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount]) {
                 JoinPath(w.image[c], 256, prefix, name);
                 Append(w.image[c], L".bmp");
             }
+            shown = true;
         }
-        w.found = 1;
+        // A record with no day on the three shown dates is a line without weather.
+        w.found = shown ? 1 : 0;
     }
 }
 

@@ -121,9 +121,9 @@ void CTodayItem::Draw(HDC dc) {
             TwelveHourTime(m_lines[i]);
     for (int i = 0; i < m_lineCount; ++i) {
         TodayWeatherView& w = m_weather[i];
-        if (!w.found || w.notYetValid) continue;
+        if (!w.found) continue;
         for (int c = 0; c < kWeatherColumns; ++c) {
-            if (!w.image[c][0]) continue;
+            if (!w.image[c][0] || w.noDay[c]) continue;
             EndWithDegree(w.high[c], kForecastFieldLength);
             EndWithDegree(w.low[c], kForecastFieldLength);
         }
@@ -172,7 +172,7 @@ void CTodayItem::DrawWeather(HDC dc) {
     }
     for (int i = 0; i < m_lineCount; ++i) {
         TodayWeatherView& w = m_weather[i];
-        if (!w.found || w.notYetValid) continue;
+        if (!w.found) continue;
         for (int c = 0; c < kWeatherColumns; ++c) {
             if (!w.image[c][0]) continue;
             m_bitmap = SHLoadDIBitmap(w.image[c]);

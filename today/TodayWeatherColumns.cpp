@@ -59,7 +59,7 @@ void CTodayItem::PlaceWeatherColumns(HDC dc, int textShift, int clientWidth) {
             need[c] = 0;
             for (int i = 0; i < m_lineCount; ++i) {
                 const TodayWeatherView& w = m_weather[i];
-                if (!w.found || w.notYetValid || !w.image[c][0]) continue;
+                if (!w.found || !w.image[c][0]) continue;
                 need[c] = std::max({need[c], TextWidth(dc, w.high[c]), TextWidth(dc, w.low[c])});
             }
         }

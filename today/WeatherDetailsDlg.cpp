@@ -48,9 +48,12 @@ int RecordDay(const TodayWeatherView& w, int selectedDay) {
     return d >= 0 && d < kForecastDays ? d : -1;
 }
 
+// A day of the record that the forecast reaches (a short one ends early); the days before its
+// first and after its last have none.
 bool DayHasData(int selectedDay) {
     const TodayWeatherView* w = DetailsWeather();
-    return w && w->found && !w->notYetValid && w->daysLeft - selectedDay + 1 >= 0 && RecordDay(*w, selectedDay) >= 0;
+    const int d = w && w->found ? RecordDay(*w, selectedDay) : -1;
+    return d >= 0 && w->forecast[d][2][0];
 }
 
 LPCWSTR Field(int selectedDay, int field) {

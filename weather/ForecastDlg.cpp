@@ -7,7 +7,6 @@
 #include "core/TextFiles.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandBar.h"
-#include "platform/framework/Time.h"
 #include "platform/framework/WaitCursor.h"
 #include "platform/system/SystemVersion.h"
 #include "platform/framework/WinApp.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Sip.h"
 #include "resources/resource.h"
 #include "shell/MainTabCtrl.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/ForecastText.h"
 #include "weather/WeatherPanel.h"
 #include "weather/WeatherSync.h"
@@ -48,13 +48,6 @@ CString LoadText(UINT id) {
     CString text;
     text.LoadString(id);
     return text;
-}
-
-bool IsAllDigits(const CString& text, int from, int count) {
-    if (text.GetLength() < from + count) return false;
-    for (int i = from; i < from + count; ++i)
-        if (text[i] < L'0' || text[i] > L'9') return false;
-    return true;
 }
 
 // A temperature text read as a whole number, as the conversion reads it.
@@ -98,15 +91,6 @@ CString ConvertFeelsLike(const CString& text) {
 void SplitCaretFields(const CString& text, CString fields[60]) {
     const std::vector<CString> split = SplitForecastFields(text);
     std::copy(split.begin(), split.end(), fields);
-}
-
-bool ReadDayFirstDate(const CString& text, int& day, int& month, int& year) {
-    if (text.GetLength() < 10 || text[2] != L'/' || text[5] != L'/') return false;
-    if (!IsAllDigits(text, 0, 2) || !IsAllDigits(text, 3, 2) || !IsAllDigits(text, 6, 4)) return false;
-    day = WholeNumber(text.Mid(0, 2));
-    month = WholeNumber(text.Mid(3, 2));
-    year = WholeNumber(text.Mid(6, 4));
-    return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1970 && year < 3000;
 }
 
 BEGIN_MESSAGE_MAP(CForecastDlg, CDialog)
@@ -209,7 +193,7 @@ BOOL CForecastDlg::OnInitDialog() {
     if (IsSquareScreenNot320()) m_updateButton.SetFont(m_pControlFont);
     m_dateLine.SetFont(m_pControlFont);
 
-    const int today = CTime::GetCurrentTime().GetDayOfWeek() - 1; // 0 = Sunday
+    const int today = ForecastToday().wDayOfWeek; // 0 = Sunday, the day the slots count from
     for (int k = 0; k < kSlots; ++k) m_dayNames[k].SetWindowText(m_weekdays[(today + k) % 7]);
 
     m_boldFont12.CreateFont(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -242,71 +226,59 @@ void CForecastDlg::LoadForecast() {
     const bool found = m_store.FindByName(m_cityName) != FALSE;
     if (found) index = m_store.GetCurrentIndex();
     m_updateDate = found ? m_store.GetUpdateDate(index) : CString();
+    const CString forecast = found ? m_store.GetForecast(index) : CString();
 
-    // Which stored day is today, as the Weather page reckons it.
-    bool current = false;
-    if (found) {
-        const ForecastCurrency currency = ComputeForecastCurrency(m_updateDate, CTime::GetCurrentTime().GetTime());
-        current = currency.current;
-        if (current) {
-            m_daysLeft = static_cast<int>(currency.daysLeft);
-            m_todayIndex = currency.todayIndex;
-        }
-    }
-
+    // Each stored day on its own date, as the Weather page places them. A record without a day
+    // in the five slots (all past, or all after them) leaves the slots as they are.
+    const ForecastDays placed = PlaceForecastDays(m_updateDate, forecast);
+    const bool current = found && placed.ShowsAny(kSlots);
     if (current) {
-        const std::vector<CString> fields = SplitForecastFields(m_store.GetForecast(index));
+        m_todayIndex = static_cast<int>(placed.todayIndex);
+        m_daysLeft = 4 - m_todayIndex;
+        const std::vector<CString> fields = SplitForecastFields(forecast);
         // A measured value without data reads as "N/A" does.
-        auto field = [&fields](uint32_t dayIndex, int f) -> CString {
-            return dayIndex < 5 ? ShownForecastField(ForecastField(fields, static_cast<int>(dayIndex), f), f)
-                                : CString();
-        };
-        m_todayTime = field(m_todayIndex, kDayTimeText);
+        auto field = [&fields](int day, int f) { return ShownForecastField(ForecastField(fields, day, f), f); };
+        // The date line's time is today's stored day's, or the first day's while the forecast
+        // has not begun.
+        m_todayTime = field(std::max(placed.DayAt(0), 0), kDayTimeText);
+        m_pressure.Empty();
+        m_visibility.Empty();
         for (int k = 0; k < kSlots; ++k) {
-            const uint32_t d = m_todayIndex + k;
-            // A day a short forecast does not reach is shown as one past its end.
-            if (m_todayIndex < 5 && m_daysLeft - k >= 0 && d < 5 && ForecastReachesDay(fields, static_cast<int>(d))) {
-                m_temperature[k] = field(d, kDayHigh) + L"\u00B0 : " + field(d, kDayLow) + L"\u00B0";
-                m_dateTime[k] = field(d, kDayDateText) + L", " + field(d, kDayTimeText);
-                m_condition[k] = field(d, kDayConditionText);
-                m_feelsLike[k] = field(d, kDayFeelsLike);
-                m_windDirection[k] = field(d, kDayWindDirection);
-                m_windSpeed[k] = field(d, kDayWindSpeed);
-                if (k == 0 && d == 0) {
-                    m_pressure = field(0, kDayPressureOrHumidity);
-                    m_visibility = field(0, kDayVisibilityOrPrecipitation);
-                    m_humidity[0].Empty();
-                    m_precipitation[0].Empty();
-                } else {
-                    if (k == 0) {
-                        m_pressure.Empty();
-                        m_visibility.Empty();
-                    }
-                    m_humidity[k] = field(d, kDayPressureOrHumidity);
-                    m_precipitation[k] = field(d, kDayVisibilityOrPrecipitation);
+            for (CString* text : {&m_temperature[k], &m_dateTime[k], &m_condition[k], &m_feelsLike[k],
+                                  &m_windDirection[k], &m_windSpeed[k], &m_humidity[k], &m_precipitation[k],
+                                  &m_iconPath[k]})
+                text->Empty();
+            const int d = placed.DayAt(k);
+            if (d < 0) {
+                // A day before the forecast's first says that it has no data; one after its last
+                // (or past the end of a short one) stays empty.
+                if (placed.BeforeFirstDay(k)) {
+                    m_temperature[k] = forecastdays::kNoDayText;
+                    m_iconPath[k] = (m_iconFolder + L"na.bmp").Left(255);
                 }
-                const CString code = field(d, kDayConditionCode);
-                CString path = m_iconFolder;
-                if (code == L"N/A" || code == L"-")
-                    path += L"na.bmp";
-                else
-                    path += LookupImageMapping(code) + L".bmp";
-                m_iconPath[k] = path.Left(255);
-            } else {
-                m_temperature[k].Empty();
-                m_dateTime[k].Empty();
-                m_condition[k].Empty();
-                m_feelsLike[k].Empty();
-                m_windDirection[k].Empty();
-                m_windSpeed[k].Empty();
-                m_humidity[k].Empty();
-                m_precipitation[k].Empty();
-                m_iconPath[k].Empty();
-                if (k == 0) {
-                    m_pressure.Empty();
-                    m_visibility.Empty();
-                }
+                continue;
             }
+            m_temperature[k] = field(d, kDayHigh) + L"\u00B0 : " + field(d, kDayLow) + L"\u00B0";
+            m_dateTime[k] = field(d, kDayDateText) + L", " + field(d, kDayTimeText);
+            m_condition[k] = field(d, kDayConditionText);
+            m_feelsLike[k] = field(d, kDayFeelsLike);
+            m_windDirection[k] = field(d, kDayWindDirection);
+            m_windSpeed[k] = field(d, kDayWindSpeed);
+            // The record's first day gives pressure and visibility, in whichever slot it falls.
+            if (d == 0) {
+                m_pressure = field(0, kDayPressureOrHumidity);
+                m_visibility = field(0, kDayVisibilityOrPrecipitation);
+            } else {
+                m_humidity[k] = field(d, kDayPressureOrHumidity);
+                m_precipitation[k] = field(d, kDayVisibilityOrPrecipitation);
+            }
+            const CString code = field(d, kDayConditionCode);
+            CString path = m_iconFolder;
+            if (code == L"N/A" || code == L"-")
+                path += L"na.bmp";
+            else
+                path += LookupImageMapping(code) + L".bmp";
+            m_iconPath[k] = path.Left(255);
         }
     }
 
@@ -314,7 +286,7 @@ void CForecastDlg::LoadForecast() {
     SetTextFitted(m_cityLine, m_cityText);
     m_dateLine.SetWindowText(L"\n" + m_updateDate + L", " + m_todayTime + L" GMT");
 
-    // Only texts just loaded are in Celsius: a record that is not current leaves the slots as
+    // Only texts just loaded are in Celsius: a record without a day to show leaves the slots as
     // they were shown, already converted.
     if (!m_celsius && current) {
         for (int k = 0; k < kSlots; ++k) {
@@ -341,7 +313,7 @@ void CForecastDlg::CopySelectedDay() {
     m_selFeelsLike = m_feelsLike[k];
     m_selWindDirection = m_windDirection[k];
     m_selWindSpeed = m_windSpeed[k];
-    if (m_daysLeft - m_selectedDay == 3) {
+    if (IsFirstDaySlot(k)) {
         m_selHumidityOrPressure = m_pressure;
         m_selPrecipitationOrVisibility = m_visibility;
     } else {

@@ -14,8 +14,6 @@
 #include "platform/framework/CommandBar.h"
 #include "platform/framework/GdiObjects.h"
 
-#include <cstdint>
-#include <ctime>
 #include <vector>
 
 class CCmdUI;
@@ -23,8 +21,6 @@ class CCmdUI;
 class CForecastDlg : public CDialog {
 public:
     static constexpr int kSlots = 5;
-    // Seconds a forecast stays current after 23:59:00 of its date.
-    static constexpr time_t kForecastLifetime = 345600;
 
     explicit CForecastDlg(CWnd* pParent = nullptr);
     ~CForecastDlg() override;
@@ -55,7 +51,7 @@ public:
     CString m_precipitation[kSlots];
     CString m_iconPath[kSlots];
     CString m_cityText;   // "name, country" of the place shown
-    CString m_pressure;   // of the record's first day, only while that day is today
+    CString m_pressure;   // of the record's first day, while that day is in a slot
     CString m_visibility;
 
     // Texts of the selected day on the detail page.
@@ -70,9 +66,11 @@ public:
     CString m_selHumidityOrPressure;
     CString m_selPrecipitationOrVisibility;
 
-    int m_selectedDay = 1;     // 1 to 5
-    int m_daysLeft = 0;        // whole days from now to the end of the forecast
-    uint32_t m_todayIndex = 0; // which stored day is today; 5 or more: none
+    int m_selectedDay = 1; // 1 to 5
+    // The stored day on today's date (below 0 while the forecast has not begun) and the days
+    // from today to its last day, of the record last loaded with a day in the five slots.
+    int m_todayIndex = 0;
+    int m_daysLeft = 0;
     bool m_dayByDay = false;
     bool m_linkBasic = true;   // the overview link reads "+ Infos>" (else "<Back")
     CString m_linkText;
@@ -108,6 +106,9 @@ public:
     void CopySelectedDay();
     // Recomputes the layout for the work area and moves the controls.
     void Layout();
+    // True when slot k (0 to 4) holds the record's first day, which shows pressure and
+    // visibility in place of humidity and precipitation.
+    bool IsFirstDaySlot(int k) const { return m_todayIndex + k == 0; }
     int RowPitch() const { return m_iconHeight + m_rowGap; }
     int RowTop(int k) const { return m_topMargin + k * RowPitch(); }
 
@@ -167,9 +168,6 @@ private:
 // up to the next "^"; when no "^" is left the remaining fields stay empty (text after the last
 // "^" is not a field).
 void SplitCaretFields(const CString& text, CString fields[60]);
-
-// A date "dd/mm/yyyy" read into its parts; false when it does not have that shape.
-bool ReadDayFirstDate(const CString& text, int& day, int& month, int& year);
 
 // Runs the five-day forecast view of a weather city over parent, in the temperature unit the
 // Weather page keeps (`fara`), with the home location sent along with an update.

@@ -287,7 +287,7 @@ void CForecastDlg::PaintOverviewDetails(CDC& dc, int k) {
     }
 
     const int x = m_iconWidth + 30;
-    if (k == 0 && !m_pressure.IsEmpty() && !m_visibility.IsEmpty()) {
+    if (IsFirstDaySlot(k) && !m_pressure.IsEmpty() && !m_visibility.IsEmpty()) {
         const CString first = LoadText(IDS_FORECAST_PRESSURE) + L": ";
         const CString second = first + m_pressure + L" mb[Hg] " + LoadText(IDS_FORECAST_VISIBILITY) + L": ";
         DrawFitted(dc, m_normalFont12, x, y + 13, m_workWidth - 2, second + m_visibility + L" km",
@@ -390,7 +390,7 @@ void CForecastDlg::PaintDayPage(CDC& dc) {
     DrawIconId(dc, IDI_FORECAST_WIND, 10, 122, 16);
     // Each value ends before the next value's icon, the last one at the dialog's right edge.
     const int edge = client.right - 2;
-    if (m_daysLeft - m_selectedDay == 3) {
+    if (IsFirstDaySlot(m_selectedDay - 1)) {
         DrawFitted(dc, m_boldFont13, 95, 123, 174, m_selHumidityOrPressure + L" mb[Hg]", {}, kDayValue, kDayValue);
         DrawIconId(dc, IDI_FORECAST_PRESSURE, 75, 122, 16);
         DrawFitted(dc, m_boldFont13, 195, 123, edge, m_selPrecipitationOrVisibility + L" km", {}, kDayValue,

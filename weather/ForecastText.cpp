@@ -4,6 +4,7 @@
 #include "core/HttpExchange.h"
 #include "core/CoreMessages.h"
 #include "core/WeatherDb.h"
+#include "weather/ForecastCalendar.h"
 #include "platform/system/DeviceTime.h"
 #include "platform/ui/MessageBox.h"
 #include "resources/resource.h"
@@ -230,16 +231,6 @@ bool TakeWeatherReplyRecord(CString& remaining, WeatherReplyRecord& record) {
     return true;
 }
 
-namespace {
-
-SYSTEMTIME DeviceToday() {
-    SYSTEMTIME today{};
-    ::GetLocalTime(&today);
-    return today;
-}
-
-} // namespace
-
 std::vector<CString> FarOffForecastDates(const CString& reply, const SYSTEMTIME& today, const CString* code) {
     const int64_t now = device::DaysFromCivil(today.wYear, today.wMonth, today.wDay);
     std::vector<CString> dates;
@@ -256,7 +247,7 @@ std::vector<CString> FarOffForecastDates(const CString& reply, const SYSTEMTIME&
 }
 
 void SayWhenForecastDatesFarOff(HWND owner, const CString& reply, const CString* code) {
-    const SYSTEMTIME today = DeviceToday();
+    const SYSTEMTIME today = ForecastToday();
     const std::vector<CString> dates = FarOffForecastDates(reply, today, code);
     if (dates.empty()) return;
     // The first few dates; a reply rarely holds more than one.

@@ -93,8 +93,8 @@ bool IsValidForecast(const CString& forecastText);
 // user is told that the dates disagree.
 inline constexpr int kForecastDateSlackDays = 3;
 // The record dates (DD/MM/YYYY, each once) of the reply's valid records whose day 0 lies more
-// than kForecastDateSlackDays from today (the device's local date); only the records of code
-// when it is given.
+// than kForecastDateSlackDays from today (the forecasts' today, ForecastToday); only the records
+// of code when it is given.
 std::vector<CString> FarOffForecastDates(const CString& reply, const SYSTEMTIME& today,
                                          const CString* code = nullptr);
 // Says, owned by owner, that the reply's forecasts are dated far from the device's date and that

@@ -19,6 +19,7 @@
 #include "shell/AppMessages.h"
 #include "shell/MainTabCtrl.h"
 #include "weather/CitySelectDlg.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/ForecastDlg.h"
 #include "weather/SyncDlg.h"
 #include "weather/WeatherSync.h"
@@ -43,11 +44,8 @@ constexpr COLORREF kTipColor = RGB(250, 250, 220);
 constexpr COLORREF kTipButtonColor = RGB(0, 120, 220);
 constexpr COLORREF kUnitTextColor = RGB(51, 102, 233);
 
-int TodayWeekday() {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    return now.wDayOfWeek;
-}
+// The weekday of the forecasts' today: the shown days move on when it changes.
+int TodayWeekday() { return ForecastToday().wDayOfWeek; }
 
 bool Between(int a, int value, int b) { return a < value && value < b; }
 

@@ -21,18 +21,8 @@
 #include "platform/framework/GdiObjects.h"
 #include "platform/framework/ListControls.h"
 
-#include <ctime>
-
-// Which forecast day of a record is today, from the record's date "DD/MM/YYYY" and the time now.
-struct ForecastCurrency {
-    bool current = false;   // false once the record is more than four days past its date
-    unsigned daysLeft = 0;  // whole days left until the record stops being current
-    unsigned todayIndex = 0; // the record's day shown as today; 5 or more: none yet
-};
-ForecastCurrency ComputeForecastCurrency(const CString& dateText, time_t now);
-
 // A day's temperature text "high°/low°" converted to the other unit; placeholders "-" and "N/A"
-// stay as they are, an empty text stays empty.
+// stay as they are; an empty text, and the "N/A" of a day without data, stay as they are.
 CString ConvertTemperatureText(const CString& text, const CString& separator, bool toFahrenheit);
 
 class CWeatherPanel : public CDialog {

@@ -7,36 +7,19 @@
 #include "core/TextFiles.h"
 #include "platform/framework/DC.h"
 #include "platform/framework/WindowDC.h"
-#include "platform/framework/Time.h"
-#include "platform/system/DeviceTime.h"
 #include "resources/resource.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/ForecastText.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
 namespace {
 
-constexpr int kOneDay = 86400;
-constexpr int kCurrentFor = 345600;   // four days after the record date's 23:59:00
-constexpr int kTodayReference = 431999; // five days less one second
-
 // The leading whole number of a text as the server sent it: a sign and digits, the rest ignored.
 int LeadingInteger(const CString& text) { return static_cast<int>(std::wcstol(text.GetString(), nullptr, 10)); }
-
-bool TwoDigits(const CString& text, int at, int count, int& value) {
-    if (text.GetLength() < at + count) return false;
-    value = 0;
-    for (int i = at; i < at + count; ++i) {
-        WCHAR c = text[i];
-        if (c < L'0' || c > L'9') return false;
-        value = value * 10 + (c - L'0');
-    }
-    return true;
-}
 
 // The smallest height a temperature text steps down to before it is moved past its cell's start.
 constexpr int kSmallestTemperatureHeight = 8;
@@ -75,36 +58,15 @@ CFont* CWeatherPanel::FitTemperatureFont(CDC& dc, const CString* texts, int coun
     return smaller.GetSafeHandle() ? &smaller : &m_mediumFont;
 }
 
-ForecastCurrency ComputeForecastCurrency(const CString& dateText, time_t now) {
-    ForecastCurrency result;
-    int day = 0, month = 0, year = 0;
-    if (!TwoDigits(dateText, 0, 2, day) || !TwoDigits(dateText, 3, 2, month) || !TwoDigits(dateText, 6, 4, year))
-        return result;
-    // A day that does not exist in its month (31/06) is not a valid date.
-    if (month < 1 || month > 12 || day < 1 || day > device::DaysInMonth(year, month) || year < 1971 || year > 2037)
-        return result;
-    // Counted in seconds of the device's clock, every day 86400 of them: across a change to or
-    // from daylight time, today still moves on at local midnight.
-    const CTime local(now);
-    const int64_t clockNow = device::DaysFromCivil(local.GetYear(), local.GetMonth(), local.GetDay()) * kOneDay +
-                             local.GetHour() * 3600 + local.GetMinute() * 60 + local.GetSecond();
-    const int64_t end = device::DaysFromCivil(year, month, day) * kOneDay + 23 * 3600 + 59 * 60 + kCurrentFor;
-    if (clockNow > end) return result;
-    const auto left = static_cast<uint32_t>(static_cast<int32_t>(end - clockNow));
-    result.current = true;
-    result.daysLeft = left / kOneDay;
-    result.todayIndex = static_cast<uint32_t>(kTodayReference - static_cast<int32_t>(left)) / kOneDay;
-    return result;
-}
-
 CString ConvertTemperatureText(const CString& text, const CString& separator, bool toFahrenheit) {
-    if (text.IsEmpty()) return text;
     const int degree = text.Find(L'°');
-    const CString high = degree >= 0 ? text.Left(degree) : text;
+    // No temperatures in it: nothing, or the "N/A" of a day without data.
+    if (degree < 0) return text;
+    const CString high = text.Left(degree);
     CString low;
     // The separator is looked for after the high part: a placeholder high "N/A" holds the
     // separator's "/" itself.
-    const int sep = separator.IsEmpty() ? -1 : text.Find(separator, degree >= 0 ? degree : 0);
+    const int sep = separator.IsEmpty() ? -1 : text.Find(separator, degree);
     if (sep >= 0) {
         low = text.Mid(sep + separator.GetLength());
         const int lowDegree = low.Find(L'°');
@@ -136,32 +98,42 @@ RECT CWeatherPanel::DayCellRect() {
 }
 
 void CWeatherPanel::LoadPlaceForecasts() {
-    const time_t now = CTime::GetCurrentTime().GetTime();
+    const SYSTEMTIME today = ForecastToday();
     for (int p = 0; p < kPlaces; ++p) {
         const DWORD position = s_placePositions[p];
-        const ForecastCurrency currency = ComputeForecastCurrency(m_weatherDb.GetUpdateDate(position), now);
-        if (!currency.current) {
+        const CString forecast = m_weatherDb.GetForecast(position);
+        // Each stored day on its own date: a forecast that begins after today shows from its
+        // first day on, and one with none of the shown days shows as a place without data.
+        const ForecastDays placed = PlaceForecastDays(m_weatherDb.GetUpdateDate(position), forecast, today);
+        if (!placed.ShowsAny(kShownDays)) {
             m_placeHasData[p] = 0; // the old cells stay, unseen
             continue;
         }
-        const std::vector<CString> fields = SplitForecastFields(m_weatherDb.GetForecast(position));
+        const std::vector<CString> fields = SplitForecastFields(forecast);
         WeatherPlaceDays& days = m_placeDays[p];
         for (int k = 0; k < kShownDays; ++k) {
             days.tempTexts[k].Empty();
             days.iconPaths[k].Empty();
-            if (currency.todayIndex >= 5 || static_cast<int>(currency.daysLeft) - k < 0) continue;
-            const int i = static_cast<int>(currency.todayIndex) + k;
-            // A day the stored forecast does not reach (a short one) is left empty.
-            if (i >= kForecastDays || !ForecastReachesDay(fields, i)) continue;
+            const int i = placed.DayAt(k);
+            if (i < 0) {
+                // A day before the forecast's first says that it has no data; one after its last
+                // (or past the end of a short one) is left empty.
+                if (placed.BeforeFirstDay(k)) {
+                    days.tempTexts[k] = forecastdays::kNoDayText;
+                    days.iconPaths[k] = m_iconFolder + L"na.bmp";
+                }
+                continue;
+            }
             days.tempTexts[k] = ShownForecastField(ForecastField(fields, i, kDayHigh), kDayHigh) + L"°" +
                                 m_tempSeparator + ShownForecastField(ForecastField(fields, i, kDayLow), kDayLow) +
                                 L"°";
             const CString code = ForecastField(fields, i, kDayConditionCode);
             const CString name = (code == L"N/A" || code == L"-") ? CString(L"na") : LookupImageMapping(code);
-            CString path = m_iconFolder + name + L".bmp";
-            // A path too long for the icon buffer is left out rather than cut to another name.
-            if (path.GetLength() <= 255) days.iconPaths[k] = path;
+            days.iconPaths[k] = m_iconFolder + name + L".bmp";
         }
+        // A path too long for the icon buffer is left out rather than cut to another name.
+        for (CString& path : days.iconPaths)
+            if (path.GetLength() > 255) path.Empty();
         m_placeHasData[p] = 1;
     }
     if (m_hWnd) {
@@ -269,9 +241,8 @@ void CWeatherPanel::OnPaint() {
 
     dc.SelectObject(&m_headingFont);
     dc.SetTextColor(m_dayColor);
-    SYSTEMTIME today{};
-    ::GetLocalTime(&today);
-    const int d = today.wDayOfWeek;
+    // The days of the forecasts' today, as the cells are placed.
+    const int d = ForecastToday().wDayOfWeek;
     m_shownWeekday = d;
     dc.TextOut(columns[0] + 5, s, m_dayNames[d]);
     dc.TextOut(columns[1] - 1, s, m_dayNames[(d + 1) % 7]);

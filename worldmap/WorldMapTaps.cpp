@@ -10,9 +10,9 @@
 #include "platform/framework/WinApp.h"
 #include "platform/framework/WaitCursor.h"
 #include "platform/framework/WindowDC.h"
-#include "platform/system/DeviceTime.h"
 #include "resources/resource.h"
 #include "shell/MainTabCtrl.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/ForecastDlg.h"
 #include "worldmap/CityInfoText.h"
 
@@ -38,17 +38,6 @@ int ClientHeight(CWnd& w) {
     RECT r{};
     if (w.m_hWnd) w.GetClientRect(&r);
     return r.bottom - r.top;
-}
-
-// The day, month and year of a "DD/MM/YYYY" text; false when it is not one.
-bool ParseDayFirstDate(const CString& text, int& day, int& month, int& year) {
-    if (text.GetLength() < 10) return false;
-    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (text[i] < L'0' || text[i] > L'9') return false;
-    day = (text[0] - L'0') * 10 + (text[1] - L'0');
-    month = (text[3] - L'0') * 10 + (text[4] - L'0');
-    year = std::wcstol(text.Mid(6, 4).GetString(), nullptr, 10);
-    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
 }
 
 } // namespace
@@ -287,25 +276,9 @@ void CWorldMapPanel::ShowCityInformation(DWORD cityIndex) {
 void CWorldMapPanel::ShowCityWeather(const CString& name, DWORD) {
     CString refusal;
     refusal.LoadString(IDS_MAP_SYNC_FOR_FORECAST);
-    if (!m_weather.FindByName(name)) {
-        AfxMessageBox(refusal, MB_OK);
-        return;
-    }
-    int day = 0, month = 0, year = 0;
-    const CString date = m_weather.GetUpdateDate(m_weather.GetCurrentIndex());
-    if (!ParseDayFirstDate(date, day, month, year)) {
-        AfxMessageBox(refusal, MB_OK); // an unreadable date counts as an old forecast
-        return;
-    }
-    struct tm fields {};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = 23;
-    fields.tm_min = 59;
-    fields.tm_isdst = -1;
-    const time_t limit = device::DeviceMktime(&fields) + 345600;
-    if (CTime::GetCurrentTime().GetTime() > limit) {
+    // A record without a day to show today, past or still to come (an unreadable date too), is
+    // as good as none.
+    if (!ForecastViewHasDays(m_weather, name)) {
         AfxMessageBox(refusal, MB_OK);
         return;
     }

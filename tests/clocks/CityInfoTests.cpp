@@ -243,33 +243,25 @@ TEST(ClockDateFromTextTest, TakesTheYearOnlyFromADateThatHasOne) {
     EXPECT_EQ(y, 2010);
 }
 
-TEST_F(ClockCityInfoTest, AForecastIsCurrentForFourDaysAfterItsDate) {
-    auto at = [](const char* iso) {
-        device::SetDeviceClock(iso);
-        return CTime::GetCurrentTime().GetTime();
-    };
-    EXPECT_TRUE(IsForecastCurrent(L"01/03/2010", at("2010-03-05T23:59:59Z")));
-    EXPECT_FALSE(IsForecastCurrent(L"01/03/2010", at("2010-03-06T00:00:00Z")));
-    EXPECT_FALSE(IsForecastCurrent(L"", at("2010-03-01T00:00:00Z")));
-    EXPECT_FALSE(IsForecastCurrent(L"99/99/2010", at("2010-03-01T00:00:00Z")));
-}
-
-TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyACurrentForecast) {
+// The sun icon opens a forecast with a day on the view's dates: one dated tomorrow (a server whose
+// day has begun) opens; one a week ahead has none and is refused as a place without data is.
+TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyAForecastWithADayToShow) {
     std::filesystem::path host;
     ASSERT_TRUE(device::ResolveDevicePath(L"\\Program Files\\Jorvana\\cities.wet", host));
-    std::ofstream(host, std::ios::binary) << "2\nFrance;Paris;A1\nNorway;Oslo;B2\n";
+    std::ofstream(host, std::ios::binary) << "3\nFrance;Paris;A1\nNorway;Oslo;B2\nItaly;Rome;C3\n";
     CWeatherDb weather;
     weather.Open();
-    weather.UpdateCity(L"Paris", L"A1", L"", L"29/04/2010:France", 1);
+    weather.UpdateCity(L"Paris", L"A1", L"W01^Sunny^Sunday 05/02/2010^", L"02/05/2010:France", 1);
+    weather.UpdateCity(L"Rome", L"C3", L"W01^Sunny^Saturday 05/08/2010^", L"08/05/2010:Italy", 1);
 
     ASSERT_TRUE(device::ResolveDevicePath(L"\\Program Files\\Jorvana\\mapping.cfg", host));
     std::filesystem::copy_file(std::filesystem::path(JORVANA_DATA_DIR) / "mapping.cfg", host);
 
-    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK});
     ShowClockCityWeather(nullptr, weather, L"Berlin", L"Home"); // not a weather place
     ShowClockCityWeather(nullptr, weather, L"Oslo", L"Home");   // never synchronised
-    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Synchronize before to get updated forecast",
-                                                     L"Synchronize before to get updated forecast"}));
+    ShowClockCityWeather(nullptr, weather, L"Rome", L"Home");   // a week ahead
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>(3, L"Synchronize before to get updated forecast"));
 
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"fara", 1);
     static CString s_city;
@@ -288,7 +280,7 @@ TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyACurrentForecast) {
     EXPECT_EQ(s_city, L"Paris");
     EXPECT_EQ(s_celsius, 0);
     EXPECT_EQ(s_fahrenheit, 1);
-    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes().size(), 3u);
 }
 
 TEST_F(ClockCityInfoTest, TheSummaryLeadsToTheDialogWithTheClocksDate) {

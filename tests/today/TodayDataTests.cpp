@@ -206,20 +206,37 @@ TEST_F(TodayData, WeatherColumnsFollowTheRecordsAge) {
     EXPECT_FALSE(testsupport::SaveScreenshot("today-weather").empty());
 }
 
-TEST_F(TodayData, ARecordDatedTomorrowDrawsNoColumnsAndFahrenheitKeepsMissingValues) {
+// Each stored day on its own date: Berlin's record begins tomorrow (its first column says "N/A",
+// with no degree sign, then its days 0 and 1), Delhi's in five days (no weather on its line),
+// London's began yesterday (its days 1 to 3). In Fahrenheit the "N/A" stays.
+TEST_F(TodayData, EachStoredDayShowsOnItsOwnDate) {
     SeedCities();
-    SeedWeather(L"16/06/2026", L"", L"");
+    SeedWeather(L"16/06/2026", L"20/06/2026", L"14/06/2026");
     SeedCurrencies(false);
     StartScreen();
-    auto texts = Paint();
-    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](auto& t) { return t.find(L'\u00B0') != t.npos; }));
+    auto weather = [](const std::vector<std::wstring>& texts) {
+        std::vector<std::wstring> found;
+        for (const auto& t : texts)
+            if (t.find(L'\u00B0') != t.npos || t == L"N/A") found.push_back(t);
+        return found;
+    };
+    EXPECT_EQ(weather(Paint()), (std::vector<std::wstring>{L"N/A", L"20\u00B0", L"10\u00B0", L"21\u00B0", L"11\u00B0",
+                                                           L"11\u00B0", L"1\u00B0", L"12\u00B0", L"2\u00B0",
+                                                           L"13\u00B0", L"3\u00B0"}));
+    // "N/A" stands in the first column, beside the picture of a condition without data.
+    device::gdi::RecordedCall none, first;
+    ASSERT_TRUE(Drew(L"N/A", &none));
+    ASSERT_TRUE(Drew(L"20\u00B0", &first));
+    EXPECT_EQ(none.pos.y, 0);
+    EXPECT_LT(none.pos.x, first.pos.x);
+    EXPECT_FALSE(testsupport::SaveScreenshot("today-weather-own-dates").empty());
 
-    SeedWeather(L"15/06/2026", L"", L"");
     Write(L"Jorvana", L"fara", 1);
-    texts = Paint();
-    // 20 C = 68 F, 10 C = 50 F, 22 C = 71.6 F written without decimals.
-    for (const wchar_t* t : {L"68\u00B0", L"50\u00B0", L"72\u00B0"}) EXPECT_TRUE(Has(texts, t)) << t;
-    EXPECT_FALSE(Has(texts, L"20\u00B0"));
+    // 20 C = 68 F, 10 C = 50 F, 21 C = 69.8 F written without decimals.
+    const auto fahrenheit = weather(Paint());
+    ASSERT_EQ(fahrenheit.size(), 11u);
+    EXPECT_EQ(std::vector<std::wstring>(fahrenheit.begin(), fahrenheit.begin() + 4),
+              (std::vector<std::wstring>{L"N/A", L"68\u00B0", L"50\u00B0", L"70\u00B0"}));
 }
 
 // A low the server left out reads "N/A", in °F too; the day a short forecast does not reach draws

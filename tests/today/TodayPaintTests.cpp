@@ -26,6 +26,13 @@ protected:
     bool Has(const std::vector<std::wstring>& texts, const std::wstring& t) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
     }
+    // Repaints a window whole and returns the texts it drew, in order.
+    std::vector<std::wstring> Repaint(HWND window) {
+        m_recorder->Clear();
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        return Texts();
+    }
 };
 
 TEST_F(TodayPaint, ClockTapsRotateThroughFiveViewsBackToTheStoredOrder) {
@@ -219,10 +226,7 @@ TEST_F(TodayPaint, WeatherTapOpensTheDetailsAndArrowsStepThroughTheDays) {
         RECT r{};
         GetClientRect(dialog, &r);
         auto show = [&] {
-            m_recorder->Clear();
-            InvalidateRect(dialog, nullptr, TRUE);
-            UpdateWindow(dialog);
-            auto texts = Texts();
+            auto texts = Repaint(dialog);
             for (auto& t : texts)
                 if (t.size() == 3 && t[1] == L'/') counters.push_back(t);
             return texts;
@@ -280,12 +284,7 @@ TEST_F(TodayPaint, DetailsShowAHalfMissingFeelsLikeAndAnEmptyWindAsNoData) {
     StartScreen();
     Paint();
     std::vector<std::wstring> texts;
-    WithDetailsDialog([&](HWND dialog) {
-        m_recorder->Clear();
-        InvalidateRect(dialog, nullptr, TRUE);
-        UpdateWindow(dialog);
-        texts = Texts();
-    });
+    WithDetailsDialog([&](HWND dialog) { texts = Repaint(dialog); });
     Tap(215, 8);
     ASSERT_TRUE(std::find(texts.begin(), texts.end(), L"Berlin, Germany") != texts.end());
     EXPECT_TRUE(std::find(texts.begin(), texts.end(), L"68/-") != texts.end()); // 20 C, no second half
@@ -301,17 +300,11 @@ TEST_F(TodayPaint, DaysOutsideAnOldRecordShowTheQuestionPanel) {
     WithDetailsDialog([&](HWND dialog) {
         RECT r{};
         GetClientRect(dialog, &r);
-        m_recorder->Clear();
-        InvalidateRect(dialog, nullptr, TRUE);
-        UpdateWindow(dialog);
         // London's record is three days old: column 2 is its last day.
-        auto texts = Texts();
+        auto texts = Repaint(dialog);
         dayThreeHasData = std::find(texts.begin(), texts.end(), L"14\u00B0") != texts.end();
         SendMessageW(dialog, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - 12, r.top + 17));
-        m_recorder->Clear();
-        InvalidateRect(dialog, nullptr, TRUE);
-        UpdateWindow(dialog);
-        texts = Texts();
+        texts = Repaint(dialog);
         dayFourEmpty = std::find(texts.begin(), texts.end(), L"?") != texts.end() &&
                        std::find(texts.begin(), texts.end(), L"3/5") != texts.end();
         testsupport::SaveScreenshot("today-details-empty");
@@ -325,6 +318,30 @@ TEST_F(TodayPaint, DaysOutsideAnOldRecordShowTheQuestionPanel) {
     Tap(190, 28); // Delhi: outdated record
     KillTimer(nullptr, watch);
     EXPECT_FALSE(opened);
+}
+
+// A record dated tomorrow: its first column (today) opens the "?" panel, the next day is the
+// record's first, with its pressure and visibility.
+TEST_F(TodayPaint, DetailsOfARecordDatedTomorrowBeginOnItsFirstDay) {
+    SeedCities();
+    SeedWeather(L"16/06/2026", L"", L"");
+    SeedCurrencies(false);
+    StartScreen();
+    Paint();
+    std::vector<std::wstring> today, tomorrow;
+    WithDetailsDialog([&](HWND dialog) {
+        RECT r{};
+        GetClientRect(dialog, &r);
+        today = Repaint(dialog);
+        SendMessageW(dialog, WM_LBUTTONDOWN, 0, MAKELPARAM(r.right - 12, r.top + 17));
+        tomorrow = Repaint(dialog);
+        testsupport::SaveScreenshot("today-details-tomorrow");
+    });
+    Tap(150, 8); // Berlin's first column
+    EXPECT_TRUE(Has(today, L"1/5") && Has(today, L"?"));
+    EXPECT_FALSE(Has(today, L"20\u00B0"));
+    for (const wchar_t* text : {L"2/5", L"16/6/2026, Day0 GMT", L"20\u00B0", L"10\u00B0", L"mb[Hg]", L"km"})
+        EXPECT_TRUE(Has(tomorrow, text)) << text;
 }
 
 } // namespace
@@ -366,10 +383,7 @@ TEST_F(TodayPaint, WideTemperaturesWidenTheColumnsInTheirFontAndTapsFollowThem) 
     for (int column = 0; column < 3; ++column) {
         std::wstring counter;
         WithDetailsDialog([&](HWND dialog) {
-            m_recorder->Clear();
-            InvalidateRect(dialog, nullptr, TRUE);
-            UpdateWindow(dialog);
-            for (auto& t : Texts())
+            for (auto& t : Repaint(dialog))
                 if (t.size() == 3 && t[1] == L'/') counter = t;
         });
         Tap((pictures[column].left + pictures[column].right) / 2, 10);

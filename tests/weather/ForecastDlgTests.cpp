@@ -132,7 +132,7 @@ protected:
 TEST_F(ForecastDlgTest, OnTheRecordsFirstDayEverySlotIsFilledAndDayOneShowsPressure) {
     StorePlace(L"Paris", JuneForecast(), L"21/06/2009", L"France");
     Run(L"Paris", [](CForecastDlg& dlg) {
-        EXPECT_EQ(dlg.m_todayIndex, 0u);
+        EXPECT_EQ(dlg.m_todayIndex, 0);
         EXPECT_EQ(dlg.m_daysLeft, 4);
         EXPECT_EQ(dlg.m_temperature[0], L"24\u00B0 : 12\u00B0");
         EXPECT_EQ(dlg.m_dateTime[1], L"Monday 06/22/2009, 10:00");
@@ -160,7 +160,7 @@ TEST_F(ForecastDlgTest, OnTheRecordsFirstDayEverySlotIsFilledAndDayOneShowsPress
 TEST_F(ForecastDlgTest, ARecordThreeDaysOldShowsItsLastTwoDaysAndEmptySlots) {
     StorePlace(L"Paris", JuneForecast(), L"18/06/2009", L"France");
     Run(L"Paris", [](CForecastDlg& dlg) {
-        EXPECT_EQ(dlg.m_todayIndex, 3u);
+        EXPECT_EQ(dlg.m_todayIndex, 3);
         EXPECT_EQ(dlg.m_daysLeft, 1);
         EXPECT_EQ(dlg.m_condition[0], L"Rain");
         EXPECT_EQ(dlg.m_condition[1], L"Fog");
@@ -226,7 +226,7 @@ TEST_F(ForecastDlgTest, MissingValuesOfAShortForecastShowAsNoData) {
 
 TEST_F(ForecastDlgTest, OutOfDateFutureAndNeverSyncedRecordsLeaveEverySlotEmpty) {
     StorePlace(L"Paris", JuneForecast(), L"10/06/2009", L"France"); // long past
-    StorePlace(L"Oslo", JuneForecast(), L"25/06/2009", L"Norway"); // days ahead
+    StorePlace(L"Oslo", JuneForecast(), L"26/06/2009", L"Norway"); // after the five days shown
     for (const wchar_t* city : {L"Paris", L"Oslo"}) {
         Run(city, [city](CForecastDlg& dlg) {
             for (int k = 0; k < 5; ++k) EXPECT_EQ(dlg.m_temperature[k], L"") << city << k;
@@ -367,10 +367,10 @@ TEST_F(ForecastDlgTest, UpdateFetchesThePlaceAloneAndShowsTheNewForecast) {
     testsupport::WriteDeviceFile(testsupport::InProgramFolder(L"adrs.cfg"), server.Url("/feed") + "*");
     device::ui::ScriptMessageBoxAnswers({IDYES});
     Run(L"Paris", [](CForecastDlg& dlg) {
-        EXPECT_EQ(dlg.m_todayIndex, 3u);
+        EXPECT_EQ(dlg.m_todayIndex, 3);
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORECAST_UPDATE, BN_CLICKED),
                         reinterpret_cast<LPARAM>(dlg.m_updateButton.m_hWnd));
-        EXPECT_EQ(dlg.m_todayIndex, 0u);
+        EXPECT_EQ(dlg.m_todayIndex, 0);
         EXPECT_EQ(dlg.m_condition[0], L"Sunny");
         EXPECT_EQ(Text(dlg.m_dateLine), L"\n21/06/2009, 10:00 GMT");
     });

@@ -12,6 +12,7 @@
 #include "platform/system/DeviceTime.h"
 #include "support/LoopbackTimeouts.h"
 #include "support/ScriptedServer.h"
+#include "weather/ForecastCalendar.h"
 #include "weather/SyncDlg.h"
 
 #include <ctime>
@@ -20,64 +21,84 @@ namespace {
 
 using namespace weathertest;
 
-time_t At(const char* iso) {
-    device::SetDeviceClock(iso);
-    return CTime::GetCurrentTime().GetTime();
+// The stored days shown on the k = 0, 1, 2 days from today (-1: none) by a record of a date.
+struct Placed {
+    bool shows; // any of the three
+    int days[3];
+};
+Placed PlaceOn(LPCWSTR date, const std::string& forecast, const char* now) {
+    device::SetDeviceClock(now);
+    const ForecastDays placed = PlaceForecastDays(date, Wide(forecast).c_str());
+    return {placed.ShowsAny(3), {placed.DayAt(0), placed.DayAt(1), placed.DayAt(2)}};
 }
 
-TEST_F(WeatherTest, TodayMovesOnAtOneSecondPastTheEndOfEachDay) {
-    struct Case {
-        const char* now;
-        bool current;
-        unsigned today;
-    } cases[] = {
-        {"2009-06-10T10:00:00Z", true, 0},  {"2009-06-10T23:59:00Z", true, 0}, {"2009-06-10T23:59:30Z", true, 1},
-        {"2009-06-12T12:00:00Z", true, 2},  {"2009-06-14T12:00:00Z", true, 4}, {"2009-06-14T23:59:00Z", true, 4},
-        {"2009-06-15T00:00:30Z", false, 0}, {"2009-06-09T23:59:01Z", true, 0},
-    };
-    for (const Case& c : cases) {
-        ForecastCurrency f = ComputeForecastCurrency(L"10/06/2009", At(c.now));
-        EXPECT_EQ(f.current, c.current) << c.now;
-        if (c.current) {
-            EXPECT_EQ(f.todayIndex, c.today) << c.now;
-            EXPECT_EQ(f.todayIndex + f.daysLeft, 4u) << c.now;
-        }
-    }
-    // Two days ahead of the device date: current, but no stored day is today yet.
-    ForecastCurrency ahead = ComputeForecastCurrency(L"12/06/2009", At("2009-06-10T10:00:00Z"));
-    EXPECT_TRUE(ahead.current);
-    EXPECT_GE(ahead.todayIndex, 5u);
-    // Never synchronised, and dates that are no dates.
-    for (LPCWSTR bad : {L"01/01/2000", L"", L"31/06/2009", L"1x/06/2009", L"10/13/2009", L"10/06/09"})
-        EXPECT_FALSE(ComputeForecastCurrency(bad, At("2009-06-10T10:00:00Z")).current) << bad;
-}
-
-// A day is a day of the device's clock: across a change to or from daylight time, today still
-// moves on at local midnight and the record stays current to the end of its last day.
-TEST_F(WeatherTest, TodayMovesOnAtLocalMidnightAcrossADaylightTimeChange) {
-    const std::string zone = device::DeviceZoneName();
-    ASSERT_TRUE(device::SetDeviceZone("Europe/Paris"));
+// Each stored day falls on its own date, counted from today's date whatever the hour: a record
+// dated yesterday shows its days 1 to 3, one dated tomorrow begins on the second day (the first
+// says that it has no data), one whose days all lie past or after the shown ones shows none.
+TEST_F(WeatherTest, EachStoredDayFallsOnItsOwnDate) {
+    const std::string full = NumericForecast("06/21/2009", 25, 18);
     struct Case {
         LPCWSTR date;
         const char* now;
-        bool current;
-        unsigned today;
+        Placed expected;
     } cases[] = {
-        // Clocks go forward on 29 March 2026.
-        {L"27/03/2026", "2026-03-29T22:30:00Z", true, 3},  // 30 March, 00:30
-        {L"27/03/2026", "2026-03-31T21:30:00Z", true, 4},  // 31 March, 23:30
-        {L"27/03/2026", "2026-03-31T22:30:00Z", false, 0}, // 1 April, 00:30
-        // Clocks go back on 25 October 2026.
-        {L"23/10/2026", "2026-10-25T23:30:00Z", true, 3}, // 26 October, 00:30
-        {L"23/10/2026", "2026-10-27T22:30:00Z", true, 4}, // 27 October, 23:30
+        {L"21/06/2009", "2009-06-21T00:00:00Z", {true, {0, 1, 2}}},
+        {L"21/06/2009", "2009-06-21T23:59:59Z", {true, {0, 1, 2}}}, // today moves on at midnight
+        {L"20/06/2009", "2009-06-21T10:00:00Z", {true, {1, 2, 3}}},
+        {L"22/06/2009", "2009-06-21T21:12:00Z", {true, {-1, 0, 1}}},
+        {L"23/06/2009", "2009-06-21T10:00:00Z", {true, {-1, -1, 0}}},
+        {L"24/06/2009", "2009-06-21T10:00:00Z", {false, {-1, -1, -1}}},
+        {L"28/06/2009", "2009-06-21T10:00:00Z", {false, {-1, -1, -1}}}, // a week ahead
+        {L"17/06/2009", "2009-06-21T23:59:59Z", {true, {4, -1, -1}}},
+        {L"16/06/2009", "2009-06-21T00:00:00Z", {false, {-1, -1, -1}}},
     };
     for (const Case& c : cases) {
-        ForecastCurrency f = ComputeForecastCurrency(c.date, At(c.now));
-        EXPECT_EQ(f.current, c.current) << c.now;
-        if (c.current) {
-            EXPECT_EQ(f.todayIndex, c.today) << c.now;
-        }
+        const Placed placed = PlaceOn(c.date, full, c.now);
+        EXPECT_EQ(placed.shows, c.expected.shows) << c.now;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(placed.days[k], c.expected.days[k]) << c.now << " day " << k;
     }
+    device::SetDeviceClock("2009-06-21T10:00:00Z");
+    // Only the days before the first one say that they have no data.
+    const ForecastDays tomorrow = PlaceForecastDays(L"22/06/2009", Wide(full).c_str());
+    EXPECT_TRUE(tomorrow.BeforeFirstDay(0));
+    EXPECT_FALSE(tomorrow.BeforeFirstDay(1));
+    EXPECT_FALSE(PlaceForecastDays(L"17/06/2009", Wide(full).c_str()).BeforeFirstDay(2));
+    // The five-day view shows a record four days ahead in its last slot, none five days ahead.
+    EXPECT_TRUE(PlaceForecastDays(L"25/06/2009", Wide(full).c_str()).ShowsAny(5));
+    EXPECT_FALSE(PlaceForecastDays(L"26/06/2009", Wide(full).c_str()).ShowsAny(5));
+    // A short forecast (days 0 and 1) ends early; one without a day 0 date shows nothing.
+    std::string shortOne = full;
+    shortOne.erase(shortOne.find("Day 06/23/2009"));
+    EXPECT_EQ(PlaceOn(L"20/06/2009", shortOne, "2009-06-21T10:00:00Z").days[0], 1);
+    EXPECT_FALSE(PlaceOn(L"19/06/2009", shortOne, "2009-06-21T10:00:00Z").shows);
+    EXPECT_FALSE(PlaceOn(L"21/06/2009", "", "2009-06-21T10:00:00Z").shows);
+    // Never synchronised, and dates that are no dates.
+    for (LPCWSTR bad : {L"01/01/2000", L"", L"31/06/2009", L"1x/06/2009", L"10/13/2009", L"10/06/09"})
+        EXPECT_FALSE(PlaceOn(bad, full, "2009-06-21T10:00:00Z").shows) << bad;
+}
+
+// A day is a day of the home clock: on the days the clocks change and across them, the days move
+// on at local midnight.
+TEST_F(WeatherTest, DaysMoveOnAtLocalMidnightAcrossADaylightTimeChange) {
+    const std::string zone = device::DeviceZoneName();
+    ASSERT_TRUE(device::SetDeviceZone("Europe/Paris"));
+    const std::string full = NumericForecast("03/29/2026", 10, 2);
+    struct Case {
+        LPCWSTR date;
+        const char* now;
+        int today;
+    } cases[] = {
+        // Clocks go forward on 29 March 2026, back on 25 October.
+        {L"29/03/2026", "2026-03-28T23:30:00Z", 0},  // 29 March, 00:30 before the change
+        {L"29/03/2026", "2026-03-29T21:59:59Z", 0},  // 29 March, 23:59:59 after it
+        {L"27/03/2026", "2026-03-29T22:30:00Z", 3},  // 30 March, 00:30
+        {L"27/03/2026", "2026-03-31T21:30:00Z", 4},  // 31 March, 23:30
+        {L"27/03/2026", "2026-03-31T22:30:00Z", -1}, // 1 April, 00:30: the forecast has ended
+        {L"25/10/2026", "2026-10-25T22:59:59Z", 0},  // 25 October, 23:59:59 after the change
+        {L"23/10/2026", "2026-10-25T23:30:00Z", 3},  // 26 October, 00:30
+        {L"26/10/2026", "2026-10-25T22:30:00Z", -1}, // 25 October, 23:30: a day before its first
+    };
+    for (const Case& c : cases) EXPECT_EQ(PlaceOn(c.date, full, c.now).days[0], c.today) << c.now;
     device::SetDeviceZone(zone);
 }
 

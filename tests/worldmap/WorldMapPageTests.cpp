@@ -746,40 +746,48 @@ TEST_F(WorldMapPageTest, SunIconAndInfoAreaOnTheNameRow) {
     EXPECT_NE(boxes[0].text.find(L"Observing now"), std::wstring::npos);
 }
 
-TEST_F(WorldMapPageTest, ForecastIsCurrentForFourDaysAfterItsDate) {
+// The forecast opens while one of its days falls on the view's five dates: from four days before
+// its date (its first day in the last slot) to the end of its fifth day.
+TEST_F(WorldMapPageTest, ForecastOpensWhileOneOfItsDaysIsShown) {
     NoTips();
     Write(L"Jorvana\\map", L"mapclock", Berlin);
     RecordingMapPanel& page = CreatePage();
-    ASSERT_TRUE(page.m_weather.AddCity(L"Berlin", L"GMXX0007", L"", L"05/03/2026:Germany"));
+    std::wstring berlin;
+    for (int day = 0; day < 5; ++day)
+        berlin += L"W01^Sunny^Day 03/0" + std::to_wstring(5 + day) + L"/2026^10:00^1^9^5^N^x^10^60^10^";
+    ASSERT_TRUE(page.m_weather.AddCity(L"Berlin", L"GMXX0007", L"", L"01/01/2000:Germany"));
+    ASSERT_TRUE(page.m_weather.UpdateCity(L"Berlin", L"GMXX0007", berlin.c_str(), L"05/03/2026:Germany", 1));
     ASSERT_TRUE(page.m_weather.AddCity(L"Delhi", L"INXX0096", L"", L"01/01/2000:India"));
-
-    // (the view itself may report a missing skin picture on this bare device)
-    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK});
-    device::SetDeviceClock("2026-03-09T23:58:59Z");
-    // A current forecast opens the five-day view (closed here as soon as it is up).
-    static CString s_shownCity;
-    s_shownCity.Empty();
-    ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-        auto* view = dynamic_cast<CForecastDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-        if (!view) return;
-        ::KillTimer(nullptr, id);
-        s_shownCity = view->m_cityName;
-        view->SendMessage(WM_COMMAND, IDOK);
-    });
-    page.ShowCityWeather(L"Berlin", Berlin);
     CString refusal;
     refusal.LoadString(IDS_MAP_SYNC_FOR_FORECAST);
-    for (const auto& box : device::ui::MessageBoxRecords()) EXPECT_NE(std::wstring(box.text), std::wstring(refusal));
-    EXPECT_EQ(s_shownCity, CString(L"Berlin"));
-    device::ui::ClearMessageBoxRecords();
-    device::ui::ScriptMessageBoxAnswers({IDOK});
-    device::SetDeviceClock("2026-03-09T23:59:01Z");
-    page.ShowCityWeather(L"Berlin", Berlin);
-    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
-    device::ui::ClearMessageBoxRecords();
-    device::ui::ScriptMessageBoxAnswers({IDOK});
-    page.ShowCityWeather(L"Delhi", Delhi);
-    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+
+    // Whether the five-day view opened (closed here as soon as it is up) or the forecast was
+    // refused; the view itself may report a missing skin picture on this bare device.
+    auto opens = [&](const char* now, LPCWSTR city, DWORD index) {
+        device::SetDeviceClock(now);
+        device::ui::ClearMessageBoxRecords();
+        device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK});
+        static CString s_shownCity;
+        s_shownCity.Empty();
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            auto* view = dynamic_cast<CForecastDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+            if (!view) return;
+            ::KillTimer(nullptr, id);
+            s_shownCity = view->m_cityName;
+            view->SendMessage(WM_COMMAND, IDOK);
+        });
+        page.ShowCityWeather(city, index);
+        ::KillTimer(nullptr, timer);
+        bool refused = false;
+        for (const auto& box : device::ui::MessageBoxRecords()) refused = refused || box.text == refusal.Str();
+        EXPECT_NE(refused, s_shownCity == city) << now;
+        return !refused;
+    };
+    EXPECT_TRUE(opens("2026-03-09T23:59:30Z", L"Berlin", Berlin));
+    EXPECT_FALSE(opens("2026-03-10T00:00:00Z", L"Berlin", Berlin));
+    EXPECT_TRUE(opens("2026-03-01T12:00:00Z", L"Berlin", Berlin));
+    EXPECT_FALSE(opens("2026-02-28T12:00:00Z", L"Berlin", Berlin));
+    EXPECT_FALSE(opens("2026-03-06T12:00:00Z", L"Delhi", Delhi));
 }
 
 TEST_F(WorldMapPageTest, CityChoiceFromTheNameRow) {

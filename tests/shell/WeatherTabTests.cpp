@@ -1,0 +1,157 @@
+// The Weather tab in the real main window on an evening west of UTC: forecasts dated as the feed
+// server dates them, from yesterday, today, tomorrow and in five days, each stored day shown on
+// its own date on the tall and the wide screen, and the five-day view a place's "More" opens.
+
+#include "MainWindowTestSupport.h"
+
+#include "core/WeatherDb.h"
+#include "platform/gdi/Recorder.h"
+#include "platform/system/DeviceClock.h"
+#include "platform/system/DeviceTime.h"
+#include "support/Screenshots.h"
+#include "weather/ForecastDlg.h"
+#include "weather/ForecastText.h"
+#include "weather/WeatherPanel.h"
+
+#include <cstdio>
+
+namespace shelltest {
+namespace {
+
+// A feed record's forecast of five days from 12/<first>/2026: day k's high is high + k, its low
+// eight below, its pressure 1000 on day 0 and its humidity 60 after.
+std::string December(int first, int high) {
+    std::string text;
+    for (int k = 0; k < 5; ++k) {
+        char date[40];
+        std::snprintf(date, sizeof date, "Day 12/%02d/2026", first + k);
+        const std::string fields[12] = {"W01", "Sunny", date, "05:00", std::to_string(high + k - 8),
+                                        std::to_string(high + k), "20", "N", "x", "10", k == 0 ? "1000" : "60", "10"};
+        for (const std::string& field : fields) text += field + "^";
+    }
+    return text;
+}
+
+class WeatherTabTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        m_zone = device::DeviceZoneName();
+        ASSERT_TRUE(device::SetDeviceZone("America/Vancouver"));
+        // Saturday 12 December 2026 in the evening in Vancouver, already the 13th in UTC.
+        device::SetDeviceClock("2026-12-13T05:12:00Z");
+        InstallSmallProduct();
+        CopyShipped("mapping.cfg");
+        // The home city is the device's own.
+        WriteDeviceFile(InProgramFolder(L"cities.lst"),
+                        "rules\n2\nAmerica/Vancouver;Vancouver;Canada;-123;49;-7;0;0;0;0;0\n"
+                        "Europe/Paris;Paris;France;2;48;1;1;88;2;298;3\n");
+        CRegistryKey reg;
+        reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\wrldclk", L"clock", 1);
+        reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"weattip", 2);
+        WriteWeatherCities({"Peru;Lima;PE1", "Norway;Oslo;NO1", "France;Paris;FR1", "Canada;Vancouver;CA1"});
+        const LPCWSTR places[4] = {L"wetp", L"wetp2", L"wetp3", L"wetp4"};
+        for (DWORD i = 0; i < 4; ++i) reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", places[i], i);
+        // Stored as a synchronisation stores the server's reply, dated as the server dates them.
+        CWeatherDb weather;
+        weather.Open();
+        ASSERT_TRUE(StoreWeatherReply(weather, Wide("PE1^" + December(11, 20) + "@NO1^" + December(12, 10) +
+                                                    "@FR1^" + December(13, 0) + "@CA1^" + December(17, -10) + "@")));
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        device::SetDeviceClock("");
+        device::SetDeviceZone(m_zone);
+    }
+    static CString Wide(const std::string& text) { return CString(std::wstring(text.begin(), text.end()).c_str()); }
+    CWeatherPanel* Page() { return dynamic_cast<CWeatherPanel*>(m_dlg->GetTabs().GetPage(1)); }
+
+    std::string m_zone;
+};
+
+TEST_F(WeatherTabTest, EachPlaceShowsItsStoredDaysOnTheirOwnDates) {
+    auto recorder = std::make_shared<device::gdi::CallRecorder>();
+    for (auto [width, height] : {std::pair{240, 320}, {320, 240}}) {
+        const std::string shape = std::to_string(width) + "x" + std::to_string(height);
+        device::ui::SetScreenShape(width, height);
+        Open();
+        TapTab(1);
+        CWeatherPanel* page = Page();
+        ASSERT_NE(page, nullptr) << shape;
+        device::gdi::SetDefaultRecorder(recorder);
+        page->Invalidate(TRUE);
+        recorder->Clear();
+        page->UpdateWindow();
+        device::gdi::SetDefaultRecorder(nullptr);
+
+        // Lima began yesterday: its days 1 to 3. Oslo begins today. Paris begins tomorrow: today
+        // says that it has no data, then its days 0 and 1. Vancouver's first day is in five days:
+        // none of the three shown, the place asks to be synchronised.
+        using Days = std::vector<std::wstring>;
+        auto shown = [page](int place) {
+            const auto& days = page->m_placeDays[place];
+            return Days{days.tempTexts[0].Str(), days.tempTexts[1].Str(), days.tempTexts[2].Str()};
+        };
+        EXPECT_EQ(shown(0), (Days{L"21°/13°", L"22°/14°", L"23°/15°"})) << shape;
+        EXPECT_EQ(shown(1), (Days{L"10°/2°", L"11°/3°", L"12°/4°"})) << shape;
+        EXPECT_EQ(shown(2), (Days{L"N/A", L"0°/-8°", L"1°/-7°"})) << shape;
+        EXPECT_EQ(page->m_placeDays[2].iconPaths[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp") << shape;
+        EXPECT_EQ((std::vector<WORD>{page->m_placeHasData[0], page->m_placeHasData[1], page->m_placeHasData[2],
+                                     page->m_placeHasData[3]}),
+                  (std::vector<WORD>{1, 1, 1, 0}))
+            << shape;
+        int taps = 0, noData = 0;
+        bool saturday = false;
+        for (const auto& call : recorder->Calls()) {
+            taps += call.text == L"Tap to sync. this City";
+            noData += call.text == L"N/A";
+            saturday = saturday || call.text == L"Sat";
+        }
+        EXPECT_EQ(taps, 1) << shape;
+        EXPECT_EQ(noData, 1) << shape;
+        EXPECT_TRUE(saturday) << shape; // the day labels count from the same today
+        testsupport::SaveScreenshot("weather-own-dates-" + shape);
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
+
+// Paris's forecast begins tomorrow: the five-day view's first slot says that it has no data, the
+// next four hold its days 0 to 3, and the record's first day, in the second slot, gives the
+// pressure and visibility on the detail page.
+TEST_F(WeatherTabTest, TheFiveDayViewOfAForecastThatBeginsTomorrow) {
+    Open();
+    TapTab(1);
+    CWeatherPanel* page = Page();
+    ASSERT_NE(page, nullptr);
+    bool checked = false;
+    CloseNextDialog<CForecastDlg>([&](CForecastDlg& view) {
+        checked = true;
+        EXPECT_EQ(view.m_temperature[0], L"N/A");
+        EXPECT_EQ(view.m_iconPath[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp");
+        EXPECT_EQ(view.m_temperature[1], L"0\u00B0 : -8\u00B0");
+        EXPECT_EQ(view.m_temperature[4], L"3\u00B0 : -5\u00B0");
+        EXPECT_EQ(view.m_dateTime[1], L"Day 12/13/2026, 05:00");
+        CString weekday;
+        view.m_dayNames[1].GetWindowText(weekday);
+        EXPECT_EQ(weekday, L"Sun");
+        view.OnShowDayByDay();
+        device::ui::PumpUntilIdle();
+        testsupport::SaveScreenshot("forecast-tomorrow-day1");
+        view.m_selectedDay = 2;
+        view.CopySelectedDay();
+        EXPECT_EQ(view.m_selHumidityOrPressure, L"1000");
+        EXPECT_EQ(view.m_selPrecipitationOrVisibility, L"10");
+        view.m_selectedDay = 3;
+        view.CopySelectedDay();
+        EXPECT_EQ(view.m_selHumidityOrPressure, L"60");
+        view.OnShowOverview();
+        device::ui::PumpUntilIdle();
+        testsupport::SaveScreenshot("forecast-tomorrow-overview");
+    });
+    page->More(2);
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
+} // namespace shelltest
