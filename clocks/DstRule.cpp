@@ -2,6 +2,7 @@
 
 #include "core/CitiesDb.h"
 #include "core/CityTime.h"
+#include "core/HomeClock.h"
 #include "platform/system/DeviceTime.h"
 
 #include <climits>
@@ -105,7 +106,7 @@ int OffsetMinutes(int offset) {
 
 time_t CityStandardHour(int offset, int referenceHours, int referenceMinutes) {
     const long long shift = (static_cast<long long>(OffsetMinutes(offset)) - (60LL * referenceHours + referenceMinutes)) * 60;
-    const long long t = static_cast<long long>(DeviceWallNow()) + shift;
+    const long long t = HomeWallNow() + shift;
     return static_cast<time_t>(t - (t % 3600 + 3600) % 3600);
 }
 
@@ -114,7 +115,8 @@ bool WallTimeInsideWindow(const DstRuleFields& rule, int standardOffset, time_t 
 }
 
 bool WallTimeInsideWindowNow(const DstRuleFields& rule, int standardOffset) {
-    return WallTimeInsideWindow(rule, standardOffset, DeviceWallNow(), device::DeviceTimeNow());
+    const long long utc = static_cast<long long>(device::DeviceTimeNow());
+    return dstmath::StateAt(rule, utc + OffsetMinutes(standardOffset) * 60LL).inside;
 }
 
 time_t WallToStandard(const DstRuleFields& rule, time_t wall) {
@@ -169,8 +171,18 @@ void DeviceZoneReferenceNow(int& hours, int& minutes) {
 }
 
 bool HomeCityReferenceNow(const DstRuleFields& rule, int standardOffset, int& hours, int& minutes) {
-    const dstmath::ClockState state = dstmath::WallState(rule, OffsetMinutes(standardOffset), DeviceWallNow(),
-                                                         device::DeviceTimeNow());
+    // The home clock is the device's instant in the home city's zone: the state at that instant.
+    const long long utc = static_cast<long long>(device::DeviceTimeNow());
+    const dstmath::ClockState state = dstmath::StateAt(rule, utc + OffsetMinutes(standardOffset) * 60LL);
     SplitHhmmOffset(state.inside ? AddDstShift(standardOffset, state.shift) : standardOffset, hours, minutes);
     return state.inside;
+}
+
+HomeClockZone HomeClockOf(CCitiesDb& cities, DWORD city, bool deviceZone) {
+    HomeClockZone zone;
+    zone.deviceZone = deviceZone;
+    zone.standard = ReadLeadingInt(cities.GetUtcOffset(city).TrimLeft());
+    // An unreadable record has no rule: no daylight saving.
+    if (!cities.GetDstRule(city).IsEmpty()) zone.rule = CityDstRule(cities, city);
+    return zone;
 }

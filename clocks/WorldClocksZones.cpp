@@ -60,18 +60,21 @@ void CWorldClocksDlg::ComputeHomeZone(int& referenceHours, int& referenceMinutes
     if (m_syncLocalZone) {
         // The zone the device's clock shows: its summer time counts while it observes it, or
         // every clock would be a shift off the device's own clock.
+        SetHomeClock(HomeClockZone{});
         DeviceZoneReferenceNow(referenceHours, referenceMinutes);
         return;
     }
     // The home city's standard offset and rule are kept, so that every tick can test them
-    // without reading the store.
+    // without reading the store; the program's home clock reads the device's instant in its zone.
     const DWORD index = s_clockCity[0];
-    m_homeStandard = ReadDecimal(m_cities.GetUtcOffset(index));
-    m_homeRule = CityDstRule(m_cities, index);
+    const HomeClockZone home = HomeClockOf(m_cities, index, false);
+    SetHomeClock(home);
+    m_homeStandard = home.standard;
+    m_homeRule = home.rule;
     HomeReferenceNow(referenceHours, referenceMinutes);
 }
 
 void CWorldClocksDlg::HomeReferenceNow(int& referenceHours, int& referenceMinutes) const {
-    // The device's clock shows the home city's wall time: summer time while its window is open.
+    // The home clock shows the home city's wall time: summer time while its window is open.
     HomeCityReferenceNow(m_homeRule, m_homeStandard, referenceHours, referenceMinutes);
 }

@@ -162,6 +162,12 @@ BOOL CMainDlg::OnInitDialog() {
     // Positions past the end of the city store (a list cut short) would give clocks without a
     // name: the first page reads them next. The weather page repairs its own places.
     RepairCityPositions(m_registry, m_citiesDb.GetRecordCount(), m_citiesDb.IsWhole() != FALSE);
+    // Every page reads the home city's time from the home clock: the device's instant in the
+    // home city's zone, whatever zone the machine is set to.
+    {
+        const ReminderHome home = ReadReminderHome(m_citiesDb, m_registry);
+        SetHomeClock(HomeClockZone{home.deviceZone, home.standard, home.rule});
+    }
     // A reminder still to go off goes off when its city's clock shows its time as the rules read
     // now: a machine whose tzdata changed since it was set moves its city's clock.
     RefreshArmedReminders(m_citiesDb, m_registry);

@@ -2,6 +2,7 @@
 // zone, whatever the device's own zone.
 #include "core/HomeClock.h"
 
+#include "core/CityTime.h"
 #include "platform/base/CString.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
@@ -60,13 +61,14 @@ TEST_F(HomeClockTest, ReadsTheDevicesInstantInTheHomeZoneAcrossItsChanges) {
         const char* utc;
         const wchar_t* wall;
         int refHours;
+        const wchar_t* newYork; // a city at -5 read against the home reference
     } cases[] = {
-        {"2026-03-29T00:59:59Z", L"2026-03-29 01:59:59 0", 1},
-        {"2026-03-29T01:00:00Z", L"2026-03-29 03:00:00 0", 2},
-        {"2026-10-25T00:59:59Z", L"2026-10-25 02:59:59 0", 2},
-        {"2026-10-25T01:00:00Z", L"2026-10-25 02:00:00 0", 1},
-        {"2026-12-31T23:30:00Z", L"2027-01-01 00:30:00 5", 1},
-        {"2037-07-01T12:00:00Z", L"2037-07-01 14:00:00 3", 2},
+        {"2026-03-29T00:59:59Z", L"2026-03-29 01:59:59 0", 1, L"19:59:59"},
+        {"2026-03-29T01:00:00Z", L"2026-03-29 03:00:00 0", 2, L"20:00:00"},
+        {"2026-10-25T00:59:59Z", L"2026-10-25 02:59:59 0", 2, L"19:59:59"},
+        {"2026-10-25T01:00:00Z", L"2026-10-25 02:00:00 0", 1, L"20:00:00"},
+        {"2026-12-31T23:30:00Z", L"2027-01-01 00:30:00 5", 1, L"18:30:00"},
+        {"2037-07-01T12:00:00Z", L"2037-07-01 14:00:00 3", 2, L"07:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utc);
@@ -76,6 +78,7 @@ TEST_F(HomeClockTest, ReadsTheDevicesInstantInTheHomeZoneAcrossItsChanges) {
         HomeReferenceNow(hours, minutes);
         EXPECT_EQ(hours, c.refHours);
         EXPECT_EQ(minutes, 0);
+        EXPECT_EQ(FormatCityTime(-5, hours, minutes), c.newYork);
     }
 }
 
