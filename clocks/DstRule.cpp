@@ -3,6 +3,8 @@
 #include "core/CitiesDb.h"
 #include "core/CityTime.h"
 #include "core/HomeClock.h"
+#include "core/RegistryKey.h"
+#include "clocks/StoredCityIndexes.h"
 #include "platform/system/DeviceTime.h"
 
 #include <climits>
@@ -76,12 +78,6 @@ void CivilFields(time_t civil, int& year, int& month, int& day, int& hour, int& 
     second = f.second;
 }
 
-time_t DeviceWallNow() {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    return CivilTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
-
 time_t LocalHourTime(int year, int month, int day, int hour) { return CivilTime(year, month, day, hour); }
 
 DstWindow GetDstWindow(const DstRuleFields& rule, int year) {
@@ -108,10 +104,6 @@ time_t CityStandardHour(int offset, int referenceHours, int referenceMinutes) {
     const long long shift = (static_cast<long long>(OffsetMinutes(offset)) - (60LL * referenceHours + referenceMinutes)) * 60;
     const long long t = HomeWallNow() + shift;
     return static_cast<time_t>(t - (t % 3600 + 3600) % 3600);
-}
-
-bool WallTimeInsideWindow(const DstRuleFields& rule, int standardOffset, time_t wall, time_t utc) {
-    return dstmath::WallInside(rule, OffsetMinutes(standardOffset), wall, utc);
 }
 
 bool WallTimeInsideWindowNow(const DstRuleFields& rule, int standardOffset) {
@@ -185,4 +177,15 @@ HomeClockZone HomeClockOf(CCitiesDb& cities, DWORD city, bool deviceZone) {
     // An unreadable record has no rule: no daylight saving.
     if (!cities.GetDstRule(city).IsEmpty()) zone.rule = CityDstRule(cities, city);
     return zone;
+}
+
+HomeClockZone ReadHomeClock(CCitiesDb& cities, CRegistryKey& registry) {
+    const DWORD city = registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock");
+    const bool deviceZone = registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"syncltz") != 0;
+    return HomeClockOf(cities, city, deviceZone);
+}
+
+void UseHomeClock(const HomeClockZone& zone, int& referenceHours, int& referenceMinutes) {
+    SetHomeClock(zone);
+    HomeReferenceNow(referenceHours, referenceMinutes);
 }

@@ -16,6 +16,7 @@
 #include <ctime>
 
 class CCitiesDb;
+class CRegistryKey;
 
 // The fields of a rule: hasDst is false for "0" (the text before the first ":" is exactly "0").
 using DstRuleFields = dstmath::Rule;
@@ -60,8 +61,6 @@ int AddDstShift(int offset, int shift);
 time_t CivilTime(int year, int month, int day, int hour, int minute = 0, int second = 0);
 // The calendar fields of a civil time.
 void CivilFields(time_t civil, int& year, int& month, int& day, int& hour, int& minute, int& second);
-// The device's local wall time now, as a civil time.
-time_t DeviceWallNow();
 // The civil time at the given date and hour (minutes and seconds 0).
 time_t LocalHourTime(int year, int month, int day, int hour);
 
@@ -72,13 +71,6 @@ time_t CityStandardHour(int offset, int referenceHours, int referenceMinutes);
 // An HhmmOffset in minutes east of UTC.
 int OffsetMinutes(int offset);
 
-// Whether a city whose wall time is read from the device's clock is inside its daylight-saving
-// window at the wall time. The rule's bounds are in the city's standard time, and the wall
-// time is its summer time while the window is open: the wall time is read both ways and the
-// reading that agrees with the window wins. In the hour that occurs twice when the clocks go
-// back (both readings agree) and in the one that is skipped when they go forward (neither
-// does), the device's instant decides: utc plus the city's standard offset.
-bool WallTimeInsideWindow(const DstRuleFields& rule, int standardOffset, time_t wall, time_t utc);
 // Whether the city is inside its daylight-saving window at the device's instant now.
 bool WallTimeInsideWindowNow(const DstRuleFields& rule, int standardOffset);
 
@@ -112,3 +104,9 @@ bool HomeCityReferenceNow(const DstRuleFields& rule, int standardOffset, int& ho
 // The home clock of a home city: its standard offset and rule as its clock reads them, or the
 // device's own zone with zone synchronisation.
 HomeClockZone HomeClockOf(CCitiesDb& cities, DWORD city, bool deviceZone);
+// The home clock as the settings give it: the home clock's city (clock under Jorvana\wrldclk,
+// missing reads 0) and zone synchronisation (syncltz not 0).
+HomeClockZone ReadHomeClock(CCitiesDb& cities, CRegistryKey& registry);
+// Makes the home clock the program's (SetHomeClock) and gives the reference zone it shows now,
+// as hours and minutes of one sign (HomeReferenceNow).
+void UseHomeClock(const HomeClockZone& zone, int& referenceHours, int& referenceMinutes);

@@ -97,6 +97,8 @@ CString FormatCityDate(int offset, int referenceHours, int referenceMinutes, int
     return CString(text) + LoadCoreString(kWeekdayStrings[weekday]);
 }
 
+int JoinHhmmOffset(int hours, int minutes) { return minutes == 0 ? hours : hours * 100 + minutes; }
+
 time_t AddDaysToTime(time_t time, int days) {
     long long seconds = static_cast<long long>(std::llabs(static_cast<long long>(days))) * 86400LL;
     return days >= 0 ? time + static_cast<time_t>(seconds) : time - static_cast<time_t>(seconds);

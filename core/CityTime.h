@@ -19,6 +19,9 @@ struct DateTriple {
 
 // Splits an HhmmOffset into hours and minutes of the same sign.
 void SplitHhmmOffset(int offset, int& hours, int& minutes);
+// The HhmmOffset of a zone given as hours and minutes of one sign (5 and 30 give 530, -3 and -30
+// give -330, 1 and 0 give 1).
+int JoinHhmmOffset(int hours, int minutes);
 
 // "HH:MM:SS" of the city now: the home clock's time moved by the city's offset less the
 // reference zone (the zone the home clock stands for).

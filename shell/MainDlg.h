@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCmdUI;
@@ -173,6 +174,12 @@ private:
     // added to the weather store and its place is where it stands there; else the stored wetp.
     std::array<DWORD, 4> FirstStartWeatherPlaces(DWORD home, bool addHome);
     void BuildStartImages();
+    // Sets the reminders still to go off again for the instants their cities' clocks show their
+    // times at now, in the device's zone as it is now; a storage that refuses is said once, and
+    // they keep their old instants until the next start.
+    void RearmReminders();
+    // Once a second: the reminders are set again when the machine's zone has moved since.
+    void WatchDeviceZone();
     void WriteCurTab(DWORD value);
     void FreeCurrencyList();
 
@@ -198,6 +205,7 @@ private:
     LPWSTR m_tipsEditBar[3] = {};
     CString m_strTitle;
     CFont m_fontTitle;
+    std::string m_remindersZone; // the device's zone the reminders were last set for
     CImageList m_tabImages;
     CString m_strSkinFolder;
     CString m_strSkinImageFolder;

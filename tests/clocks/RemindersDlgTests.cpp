@@ -31,6 +31,8 @@ protected:
         const DWORD clocks[kReminderCount] = {0, 4, 3, 1, 2};
         for (int k = 0; k < kReminderCount; ++k)
             m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, kClockValueNames[k], clocks[k]);
+        // The device in its home city's zone (Berlin at +1 all year, as the list has it).
+        ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(1, 0)));
     }
 
     // Runs the form; the script acts as the user and closes it (the saved message is answered).

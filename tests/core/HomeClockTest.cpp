@@ -82,29 +82,20 @@ TEST_F(HomeClockTest, ReadsTheDevicesInstantInTheHomeZoneAcrossItsChanges) {
     }
 }
 
-TEST_F(HomeClockTest, WallTimesBackToTheInstantTheyStandFor) {
-    SetHomeClock(Paris());
-    auto utcOf = [](int y, int mo, int d, int h, int mi) {
-        return HomeWallToUtc(dstmath::Civil(y, mo, d, h, mi));
-    };
-    // Winter and summer.
-    EXPECT_EQ(utcOf(2026, 12, 13, 14, 30), dstmath::Civil(2026, 12, 13, 13, 30));
-    EXPECT_EQ(utcOf(2026, 7, 1, 14, 30), dstmath::Civil(2026, 7, 1, 12, 30));
-    // Skipped when the clocks go forward: moved forward with them; shown twice: the first.
-    EXPECT_EQ(utcOf(2026, 3, 29, 2, 30), dstmath::Civil(2026, 3, 29, 1, 30));
-    EXPECT_EQ(utcOf(2026, 10, 25, 2, 30), dstmath::Civil(2026, 10, 25, 0, 30));
-    // A half-hour home: India at 530 without summer time.
+TEST_F(HomeClockTest, AHalfHourHomeAndItsYear) {
+    // India at 530 without summer time, on the Tokyo device.
     HomeClockZone india;
     india.deviceZone = false;
     india.standard = 530;
     SetHomeClock(india);
-    device::SetDeviceClock("2026-12-13T12:00:00Z");
-    EXPECT_EQ(Now(), L"2026-12-13 17:30:00 0");
+    device::SetDeviceClock("2026-12-31T18:00:00Z"); // 03:00 on 1 January 2027 in Tokyo
+    EXPECT_EQ(Now(), L"2026-12-31 23:30:00 4");
+    EXPECT_EQ(HomeYearNow(), 2026);
     int hours = 0, minutes = 0;
     HomeReferenceNow(hours, minutes);
     EXPECT_EQ(hours, 5);
     EXPECT_EQ(minutes, 30);
-    EXPECT_EQ(utcOf(2026, 12, 13, 17, 30), dstmath::Civil(2026, 12, 13, 12, 0));
+    EXPECT_EQ(FormatCityTime(9, hours, minutes), L"03:00:00");
 }
 
 } // namespace

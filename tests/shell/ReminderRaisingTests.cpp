@@ -4,6 +4,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "clocks/RemindersDlg.h"
+#include "core/HomeClock.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
 #include "platform/system/Notifications.h"
@@ -21,9 +22,10 @@ TEST_F(MainWindowTest, AReminderSetInTheFormGoesOffOnceWhenTheClockPassesIt) {
     TestMainDlg& dlg = Open();
     const size_t before = device::ui::RaisedNotifications().size();
 
-    // The home reminder one minute ahead of the device's local time, today.
+    // The home reminder one minute ahead of the home clock (Paris, a hundred hours ahead of the
+    // device), on its today, which the form proposes.
     SYSTEMTIME now{};
-    GetLocalTime(&now);
+    GetHomeLocalTime(&now);
     CString hours, minutes;
     hours.Format(L"%02d", now.wHour);
     minutes.Format(L"%02d", now.wMinute + 1);

@@ -89,9 +89,9 @@ TEST_F(TodayData, SouthernSummerFromJanuaryAndZonesMoreThanADayApart) {
     EXPECT_FALSE(Has(june, L"21:00"));
     device::SetDeviceClock("2026-12-10T10:00:00Z");
     EXPECT_TRUE(Has(Paint(), L"21:00"));
-    // Home Pago Pago (-11) at 23:30: Kiritimati (+14) is 25 hours ahead, at 00:30.
+    // Home Pago Pago (-11) at 23:30 (10:30 UTC): Kiritimati (+14) is 25 hours ahead, at 00:30.
     Write(L"Jorvana\\wrldclk", L"syncltz", 0);
-    device::SetDeviceClock("2026-02-10T23:30:00Z");
+    device::SetDeviceClock("2026-02-11T10:30:00Z");
     auto texts = Paint();
     EXPECT_TRUE(Has(texts, L"23:30"));
     EXPECT_TRUE(Has(texts, L"00:30"));
