@@ -489,7 +489,9 @@ void CMainDlg::RearmReminders() {
 void CMainDlg::WatchDeviceZone() {
     // The notification service reads a reminder's start time in the device's own zone: when the
     // machine's zone moves while the program runs, the reminders are set again for it. The
-    // clocks need nothing: the home clock reads the device's true instant.
+    // clocks need nothing: the home clock reads the device's true instant. A program that is
+    // ending leaves them to its next start.
+    if (device::ui::IsProgramEnding()) return;
     if (device::DeviceZoneName() != m_remindersZone) RearmReminders();
 }
 

@@ -138,6 +138,10 @@ protected:
     afx_msg LRESULT OnTellDamagedSettings(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
+    // Once a second (a timer of the window): the reminders are set again when the machine's zone
+    // has moved since they were last set.
+    void WatchDeviceZone();
+
     // Runs a dialog of the main window modally; tests replace it to answer in place of a user.
     virtual void RunHomeCityDialog(int& cityIndex);
     virtual void RunLanguageDialog(int initialSelection);
@@ -178,8 +182,6 @@ private:
     // times at now, in the device's zone as it is now; a storage that refuses is said once, and
     // they keep their old instants until the next start.
     void RearmReminders();
-    // Once a second: the reminders are set again when the machine's zone has moved since.
-    void WatchDeviceZone();
     void WriteCurTab(DWORD value);
     void FreeCurrencyList();
 
