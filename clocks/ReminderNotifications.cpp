@@ -2,6 +2,7 @@
 
 #include "clocks/StoredCityIndexes.h"
 #include "core/CityLists.h"
+#include "core/CivilSystemTime.h"
 #include "core/CityTime.h"
 #include "platform/framework/CeDb.h"
 #include "platform/framework/Time.h"
@@ -182,23 +183,6 @@ bool DeviceRaisesAt(long long utc) {
     return true;
 }
 
-// A civil time as the fields of a SYSTEMTIME, its weekday included; false for a date the device
-// cannot hold.
-bool SystemTimeOf(long long civil, SYSTEMTIME& time) {
-    int y, mo, d, h, mi, sec;
-    CivilFields(static_cast<time_t>(civil), y, mo, d, h, mi, sec);
-    if (!IsCalendarDate(d, mo, y) || y < 1601) return false;
-    time = SYSTEMTIME{};
-    time.wYear = static_cast<WORD>(y);
-    time.wMonth = static_cast<WORD>(mo);
-    time.wDay = static_cast<WORD>(d);
-    time.wHour = static_cast<WORD>(h);
-    time.wMinute = static_cast<WORD>(mi);
-    time.wSecond = static_cast<WORD>(sec);
-    time.wDayOfWeek = static_cast<WORD>(dstmath::WeekdayOfDays(dstmath::FloorDiv(civil, 86400)));
-    return true;
-}
-
 } // namespace
 
 bool ReminderDueTime(CCitiesDb& db, DWORD city, int hour, int minute, int day, int month, int year,
@@ -206,14 +190,14 @@ bool ReminderDueTime(CCitiesDb& db, DWORD city, int hour, int minute, int day, i
     long long utc = 0, wall = 0;
     if (!ReminderUtc(db, city, hour, minute, day, month, year, utc) || !DeviceWallAt(utc, wall)) return false;
     // The service takes the minute: seconds 0.
-    return SystemTimeOf(StartOfMinute(wall), instant);
+    return CivilToSystemTime(StartOfMinute(wall), instant);
 }
 
 SYSTEMTIME CityDateNow(CCitiesDb& db, DWORD city) {
     const int standard = OffsetMinutes(ParseLeadingInt(db.GetUtcOffset(city)));
     const long long wall = dstmath::WallAt(CityDstRule(db, city), standard, NowUtc());
     SYSTEMTIME date{};
-    SystemTimeOf(wall - ((wall % 86400) + 86400) % 86400, date);
+    CivilToSystemTime(wall - ((wall % 86400) + 86400) % 86400, date);
     return date;
 }
 

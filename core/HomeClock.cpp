@@ -3,6 +3,7 @@
 
 #include "core/HomeClock.h"
 
+#include "core/CivilSystemTime.h"
 #include "platform/system/DeviceTime.h"
 
 #include <mutex>
@@ -50,17 +51,7 @@ long long HomeWallAt(long long utc) { return WallAndZone(HomeClock(), utc, nullp
 long long HomeWallNow() { return HomeWallAt(NowUtc()); }
 
 void GetHomeLocalTime(SYSTEMTIME* time) {
-    if (!time) return;
-    const long long wall = HomeWallNow();
-    const dstmath::Fields f = dstmath::FieldsOf(wall);
-    *time = SYSTEMTIME{};
-    time->wYear = static_cast<WORD>(f.year);
-    time->wMonth = static_cast<WORD>(f.month);
-    time->wDay = static_cast<WORD>(f.day);
-    time->wHour = static_cast<WORD>(f.hour);
-    time->wMinute = static_cast<WORD>(f.minute);
-    time->wSecond = static_cast<WORD>(f.second);
-    time->wDayOfWeek = static_cast<WORD>(dstmath::WeekdayOfDays(dstmath::FloorDiv(wall, 86400)));
+    if (time) CivilToSystemTime(HomeWallNow(), *time);
 }
 
 int HomeYearNow() { return static_cast<int>(dstmath::FieldsOf(HomeWallNow()).year); }

@@ -4,6 +4,7 @@
 #include "today/TodayItem.h"
 #include "today/TodayText.h"
 
+#include "core/CivilSystemTime.h"
 #include "core/DstMath.h"
 #include "core/ShippedDefaults.h"
 
@@ -136,15 +137,8 @@ int HomeMinutesAt(long long utc) {
 
 // The fields of a civil time, the weekday included (Sunday 0).
 SYSTEMTIME SystemTimeOfCivil(long long civil) {
-    const dstmath::Fields f = dstmath::FieldsOf(civil);
     SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(f.year);
-    t.wMonth = static_cast<WORD>(f.month);
-    t.wDay = static_cast<WORD>(f.day);
-    t.wHour = static_cast<WORD>(f.hour);
-    t.wMinute = static_cast<WORD>(f.minute);
-    t.wSecond = static_cast<WORD>(f.second);
-    t.wDayOfWeek = static_cast<WORD>(dstmath::WeekdayOfDays(dstmath::FloorDiv(civil, 86400)));
+    CivilToSystemTime(civil, t);
     return t;
 }
 

@@ -83,22 +83,6 @@ protected:
                 if (v.title == kReminderTitles[n]) starts[n] = clocktests::Stamp(v.start);
         return starts;
     }
-    // The device's reading of the instant at which the zone's clock shows the local time.
-    static std::string DeviceReadingOf(const char* cityZone, int y, int mo, int d, int h, int mi) {
-        std::string error;
-        const auto zone = device::LoadZoneNamed(cityZone, &error);
-        struct tm wall {};
-        wall.tm_year = y - 1900;
-        wall.tm_mon = mo - 1;
-        wall.tm_mday = d;
-        wall.tm_hour = h;
-        wall.tm_min = mi;
-        wall.tm_isdst = -1;
-        int64_t utc = 0;
-        if (!zone || !device::UtcFromLocal(*zone, &wall, &utc)) return "no tzdata for " + std::string(cityZone);
-        return testsupport::Stamp(WallInZone(device::DeviceZoneName(), utc));
-    }
-
     CCitiesDb m_cities;
     DWORD m_city[kClockCount] = {};
 };
@@ -145,7 +129,7 @@ TEST_F(MachineZoneTest, RemindersAreArmedForTheDeviceReadingOfTheirCitysInstant)
             time.Format(L"%02d:%02d", c.hour, c.minute);
             date.Format(L"%02d/%02d/2026", c.day, c.month);
             SetReminder(c.n, time, date);
-            EXPECT_EQ(ArmedStarts()[c.n], DeviceReadingOf(kClocks[c.n].zone, 2026, c.month, c.day, c.hour, c.minute))
+            EXPECT_EQ(ArmedStarts()[c.n], testsupport::DeviceReadingOf(kClocks[c.n].zone, 2026, c.month, c.day, c.hour, c.minute))
                 << time.Str().c_str() << " " << date.Str().c_str();
         }
         // The last of each: 13 December, at 13:30 and 14:00 UTC.

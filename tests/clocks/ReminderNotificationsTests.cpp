@@ -7,6 +7,7 @@
 #include "clocks/StoredCityIndexes.h"
 #include "platform/framework/Time.h"
 #include "support/DeviceFileAccess.h"
+#include "support/ZoneTime.h"
 
 namespace {
 
@@ -285,26 +286,6 @@ protected:
         EXPECT_TRUE(m_db.FindCity(nameCountry));
         return m_db.GetCurrentIndex();
     }
-    // What tzdata makes of a wall time in a zone: the device's wall time at that instant.
-    static std::string TzdataDeviceTime(const std::string& zone, int y, int mo, int d, int h, int mi) {
-        std::string error;
-        const auto cityZone = device::LoadZoneNamed(zone, &error);
-        struct tm wall {};
-        wall.tm_year = y - 1900;
-        wall.tm_mon = mo - 1;
-        wall.tm_mday = d;
-        wall.tm_hour = h;
-        wall.tm_min = mi;
-        wall.tm_isdst = -1;
-        int64_t utc = 0;
-        struct tm local {};
-        if (!cityZone || !device::UtcFromLocal(*cityZone, &wall, &utc) || !device::LocalFromUtc(*device::DeviceZone(), utc, &local))
-            return "no tzdata for " + zone;
-        char text[40];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        return text;
-    }
     CCitiesDb m_db;
 };
 
@@ -336,7 +317,7 @@ TEST_F(ShippedListReminderTest, InTheYearAfterTheListsYearRemindersAreDueWhenTzd
         time.Format(L"%02d:%02d", c.hour, c.minute);
         date.Format(L"%02d/%02d/2028", c.day, c.month);
         ASSERT_TRUE(ScheduleReminder(m_db, 1, City(c.city), time, date, L"x"));
-        EXPECT_EQ(Stamp(AllNotifications().at(0).start), TzdataDeviceTime(c.zone, 2028, c.month, c.day, c.hour, c.minute))
+        EXPECT_EQ(Stamp(AllNotifications().at(0).start), testsupport::DeviceReadingOf(c.zone, 2028, c.month, c.day, c.hour, c.minute))
             << c.zone << " " << time.Str().c_str() << " " << date.Str().c_str();
     }
 }

@@ -25,9 +25,10 @@ inline long long UtcOf(const std::string& iso) {
     return dstmath::Civil(y, mo, d, h, mi, s);
 }
 
+// The fields of a zone's wall clock at a UTC instant; the device's own zone when zone is empty.
 inline ZoneWall WallInZone(const std::string& zone, long long utc) {
     std::string error;
-    const auto loaded = device::LoadZoneNamed(zone, &error);
+    const auto loaded = zone.empty() ? device::DeviceZone() : device::LoadZoneNamed(zone, &error);
     struct tm local {};
     ZoneWall wall;
     if (!loaded || !device::LocalFromUtc(*loaded, utc, &local)) {
@@ -71,6 +72,23 @@ inline std::string Stamp(const ZoneWall& w) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
                   w.second);
     return text;
+}
+
+// The device's reading ("YYYY-MM-DD HH:MM:SS" in its own zone) of the instant at which the zone's
+// clock shows the wall time (the first showing of one shown twice).
+inline std::string DeviceReadingOf(const std::string& zone, int y, int mo, int d, int h, int mi) {
+    std::string error;
+    const auto loaded = device::LoadZoneNamed(zone, &error);
+    struct tm wall {};
+    wall.tm_year = y - 1900;
+    wall.tm_mon = mo - 1;
+    wall.tm_mday = d;
+    wall.tm_hour = h;
+    wall.tm_min = mi;
+    wall.tm_isdst = -1;
+    int64_t utc = 0;
+    if (!loaded || !device::UtcFromLocal(*loaded, &wall, &utc)) return "no tzdata for " + zone;
+    return Stamp(WallInZone("", utc));
 }
 
 } // namespace testsupport

@@ -18,6 +18,13 @@ protected:
     bool Has(const std::vector<std::wstring>& texts, const std::wstring& t) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
     }
+    // The lines' times ("HH:MM") of a fresh paint, in drawing order, the home line's first.
+    std::vector<std::wstring> LineTimes() {
+        std::vector<std::wstring> times;
+        for (const std::wstring& t : Paint())
+            if (t.size() == 5 && t[2] == L':') times.push_back(t);
+        return times;
+    }
 };
 
 TEST_F(TodayData, ClockLinesShowEachCityTimeWithItsDaylightSaving) {
@@ -160,15 +167,13 @@ TEST_F(TodayData, InTheYearAfterTheListsYearEveryLineReadsTzdataAroundEveryChang
         zone = row.zone;
         Write(L"Jorvana\\wrldclk", L"clock", indexOf(row.home));
         device::SetDeviceClock(row.instant);
-        // The lines' times in drawing order, the home line's first.
-        std::vector<std::string> times;
-        for (const std::wstring& t : Paint())
-            if (t.size() == 5 && t[2] == L':') times.emplace_back(t.begin(), t.end());
+        const std::vector<std::wstring> times = LineTimes();
         ASSERT_EQ(times.size(), 5u) << row.instant;
         for (int i = 0; i < 4; ++i)
-            if (times[i + 1] != row.texts[i].substr(0, 5) && ++failures <= 20)
+            if (std::string(times[i + 1].begin(), times[i + 1].end()) != row.texts[i].substr(0, 5) && ++failures <= 20)
                 ADD_FAILURE() << "home " << std::string(row.home.begin(), row.home.end()) << " at " << row.instant
-                              << ": line " << i + 1 << " shows " << times[i + 1] << ", tzdata " << row.texts[i];
+                              << ": line " << i + 1 << " shows " << std::string(times[i + 1].begin(), times[i + 1].end())
+                              << ", tzdata " << row.texts[i];
     }
     EXPECT_GT(rows, 500);
     EXPECT_EQ(failures, 0);
@@ -202,9 +207,7 @@ TEST_F(TodayData, HomeParisLinesShowTzdataWhateverZoneTheMachineIsIn) {
                                     "2026-11-01T05:59:00Z", "2026-11-01T06:00:00Z", "2026-12-13T12:00:00Z",
                                     "2026-12-31T23:30:00Z", "2037-07-01T12:00:00Z"}) {
             device::SetDeviceClock(instant);
-            std::vector<std::wstring> times;
-            for (const std::wstring& t : Paint())
-                if (t.size() == 5 && t[2] == L':') times.push_back(t);
+            const std::vector<std::wstring> times = LineTimes();
             ASSERT_EQ(times.size(), 5u) << machine << " " << instant;
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(times[i], testsupport::TimeText(testsupport::WallInZone(lines[i].second, testsupport::UtcOf(instant)),
