@@ -140,28 +140,6 @@ CString DstShiftText(const CString& rule, int shift) {
     return text;
 }
 
-namespace {
-
-// The zone the device's clock shows now, in minutes east of UTC.
-int DeviceZoneMinutesNow() {
-    // The offset in force now is one look-up in the device's zone; the clocks take it every tick.
-    struct tm fields {};
-    if (device::DeviceLocaltime(device::DeviceTimeNow(), &fields))
-        return static_cast<int>(fields.tm_gmtoff / 60);
-    TIME_ZONE_INFORMATION info{};
-    const DWORD period = ::GetTimeZoneInformation(&info);
-    const long bias = info.Bias + (period == TIME_ZONE_ID_DAYLIGHT ? info.DaylightBias : info.StandardBias);
-    return -static_cast<int>(bias);
-}
-
-} // namespace
-
-void DeviceZoneReferenceNow(int& hours, int& minutes) {
-    const int east = DeviceZoneMinutesNow();
-    hours = east / 60;
-    minutes = east - 60 * hours;
-}
-
 bool HomeCityReferenceNow(const DstRuleFields& rule, int standardOffset, int& hours, int& minutes) {
     // The home clock is the device's instant in the home city's zone: the state at that instant.
     const long long utc = static_cast<long long>(device::DeviceTimeNow());

@@ -92,10 +92,6 @@ CString DstShiftText(const CString& rule, int shift);
 // an empty text or one that begins otherwise. Clamped to the 32-bit range.
 int ReadLeadingInt(const CString& text);
 
-// The zone the device's clock shows now (its summer time included while it observes it) as a
-// reference zone: hours and minutes both of the zone's sign (5 h 30 min east is 5 and 30).
-void DeviceZoneReferenceNow(int& hours, int& minutes);
-
 // The reference zone of the home city at the device's instant now: its standard offset, with its
 // shift while its window is open (WallTimeInsideWindowNow), as hours and minutes of one sign.
 // Returns whether the window is open.
