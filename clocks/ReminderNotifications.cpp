@@ -280,6 +280,15 @@ bool SetReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CS
     return ::CeSetUserNotificationEx(existing, &trigger, &user) != nullptr;
 }
 
+// Whether a reminder's notification names the clock's city (its text up to the first ":"): by
+// the city's list text, or by its name alone, as reminders set before a shared name took its
+// country read.
+bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
+    const int colon = dialogText.Find(L':');
+    const CString named = colon >= 0 ? dialogText.Left(colon) : dialogText;
+    return named == ReminderCityName(db, city) || named == db.GetName(city);
+}
+
 bool SameMinute(const SYSTEMTIME& a, const SYSTEMTIME& b) {
     return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
            a.wMinute == b.wMinute;
@@ -315,12 +324,6 @@ bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CStrin
 void ClearReminder(int n) {
     if (n < 0 || n >= kReminderCount) return;
     if (HANDLE handle = FindReminderNotification(kReminderTitles[n])) ::CeClearUserNotification(handle);
-}
-
-bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
-    const int colon = dialogText.Find(L':');
-    const CString named = colon >= 0 ? dialogText.Left(colon) : dialogText;
-    return named == ReminderCityName(db, city) || named == db.GetName(city);
 }
 
 ReminderRearming RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg) {

@@ -106,11 +106,6 @@ bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CStrin
 // Disarms reminder n: removes the notification of its title when there is one.
 void ClearReminder(int n);
 
-// Whether a reminder's notification names the clock's city (its text up to the first ":"): by
-// the city's list text, or by its name alone as reminders set before the country was added to a
-// shared name read.
-bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText);
-
 // What setting the reminders again at the program's start did.
 struct ReminderRearming {
     int moved = 0;       // reminders set for their new instants (those raised at once included)

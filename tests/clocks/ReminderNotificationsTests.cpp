@@ -267,6 +267,43 @@ TEST_F(ReminderNotificationsTest, InTheHourThatComesTwiceAReminderSetInTheSecond
     EXPECT_EQ(Stamp(AllNotifications()[1].start), "2010-10-27 03:30:00");
 }
 
+// Two cities of one name: a reminder names its city as the lists do, with its country; one set
+// before it did, naming the shared name alone, is still its clock's city and is set again at the
+// start, taking the country.
+TEST_F(ClockDialogTest, AReminderNamesItsCityWithTheCountryWhereTheNameIsShared) {
+    // Positions: Tokyo 0, Vancouver (Canada) 1, Vancouver (USA) 2.
+    WriteCities({{"Vancouver", "Canada", "-8"}, {"Vancouver", "USA", "-8"}, {"Tokyo", "Japan", "9"}});
+    CCitiesDb db;
+    db.Open();
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 1);
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock3", 2);
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock3", L"01:30");
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date3", L"07/11/2027");
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc3", L"x");
+    ASSERT_TRUE(ScheduleReminder(db, 3, 2, L"01:30", L"07/11/2027", L"x"));
+    EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
+    EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
+
+    // As set before, an hour off on a machine in another zone and naming the name alone.
+    std::wstring title = kReminderTitles[3], text = L"Vancouver:  01h30, 7/11/2027   \n\n\nx";
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    trigger.stStartTime = SYSTEMTIME{2027, 11, 0, 7, 8, 30, 0, 0};
+    CE_USER_NOTIFICATION user{};
+    user.ActionFlags = kReminderActionFlags;
+    user.pwszDialogTitle = title.data();
+    user.pwszDialogText = text.data();
+    ASSERT_NE(CeSetUserNotificationEx(AllNotifications().at(0).handle, &trigger, &user), nullptr);
+    EXPECT_EQ(RefreshArmedReminders(db, m_reg).moved, 1);
+    EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
+    EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
+    // The other city of the name is not the reminder's: a clock on it leaves the reminder alone.
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock3", 1);
+    ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
+    EXPECT_EQ(RefreshArmedReminders(db, m_reg).moved, 0);
+}
+
 // Reminders with the shipped city list, whose rules are those of its year, on a device in the
 // home city's zone (Berlin): due instants against tzdata.
 class ShippedListReminderTest : public ClockDialogTest {
