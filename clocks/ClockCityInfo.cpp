@@ -48,7 +48,7 @@ ClockCityFacts BuildClockCityFacts(CCitiesDb& cities, DWORD cityIndex, int refer
     // The window that matters now: for a southern-hemisphere rule in its first months this is
     // the one that opened the year before, as the clock itself applies it.
     const time_t standard = CityStandardHour(offset, referenceHours, referenceMinutes);
-    const DstWindow window = GetDstWindowAt(facts.rule, CTime::GetCurrentTime().GetYear(), standard);
+    const DstWindow window = GetDstWindowAt(facts.rule, HomeYearNow(), standard);
     if (!window.hasDst) {
         facts.observing = LoadText(IDS_CITY_INFO_NEVER_OBSERVING);
         facts.period = L"-";
@@ -96,7 +96,7 @@ void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CSt
     dlg.m_currentOffset = facts.currentOffset;
     dlg.m_standardOffset = facts.standardOffset;
     dlg.m_dstRule = facts.rule;
-    ClockDateFromText(dateText, CTime::GetCurrentTime().GetYear(), dlg.m_day, dlg.m_month, dlg.m_year);
+    ClockDateFromText(dateText, HomeYearNow(), dlg.m_day, dlg.m_month, dlg.m_year);
     dlg.DoModal();
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/CitiesDb.h"
 #include "core/CityTime.h"
+#include "core/HomeClock.h"
+#include "core/RegistryKey.h"
+#include "clocks/StoredCityIndexes.h"
 #include "platform/system/DeviceTime.h"
 
 #include <climits>
@@ -75,12 +78,6 @@ void CivilFields(time_t civil, int& year, int& month, int& day, int& hour, int& 
     second = f.second;
 }
 
-time_t DeviceWallNow() {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    return CivilTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
-
 time_t LocalHourTime(int year, int month, int day, int hour) { return CivilTime(year, month, day, hour); }
 
 DstWindow GetDstWindow(const DstRuleFields& rule, int year) {
@@ -105,16 +102,13 @@ int OffsetMinutes(int offset) {
 
 time_t CityStandardHour(int offset, int referenceHours, int referenceMinutes) {
     const long long shift = (static_cast<long long>(OffsetMinutes(offset)) - (60LL * referenceHours + referenceMinutes)) * 60;
-    const long long t = static_cast<long long>(DeviceWallNow()) + shift;
+    const long long t = HomeWallNow() + shift;
     return static_cast<time_t>(t - (t % 3600 + 3600) % 3600);
 }
 
-bool WallTimeInsideWindow(const DstRuleFields& rule, int standardOffset, time_t wall, time_t utc) {
-    return dstmath::WallInside(rule, OffsetMinutes(standardOffset), wall, utc);
-}
-
 bool WallTimeInsideWindowNow(const DstRuleFields& rule, int standardOffset) {
-    return WallTimeInsideWindow(rule, standardOffset, DeviceWallNow(), device::DeviceTimeNow());
+    const long long utc = static_cast<long long>(device::DeviceTimeNow());
+    return dstmath::StateAt(rule, utc + OffsetMinutes(standardOffset) * 60LL).inside;
 }
 
 time_t WallToStandard(const DstRuleFields& rule, time_t wall) {
@@ -146,31 +140,30 @@ CString DstShiftText(const CString& rule, int shift) {
     return text;
 }
 
-namespace {
-
-// The zone the device's clock shows now, in minutes east of UTC.
-int DeviceZoneMinutesNow() {
-    // The offset in force now is one look-up in the device's zone; the clocks take it every tick.
-    struct tm fields {};
-    if (device::DeviceLocaltime(device::DeviceTimeNow(), &fields))
-        return static_cast<int>(fields.tm_gmtoff / 60);
-    TIME_ZONE_INFORMATION info{};
-    const DWORD period = ::GetTimeZoneInformation(&info);
-    const long bias = info.Bias + (period == TIME_ZONE_ID_DAYLIGHT ? info.DaylightBias : info.StandardBias);
-    return -static_cast<int>(bias);
-}
-
-} // namespace
-
-void DeviceZoneReferenceNow(int& hours, int& minutes) {
-    const int east = DeviceZoneMinutesNow();
-    hours = east / 60;
-    minutes = east - 60 * hours;
-}
-
 bool HomeCityReferenceNow(const DstRuleFields& rule, int standardOffset, int& hours, int& minutes) {
-    const dstmath::ClockState state = dstmath::WallState(rule, OffsetMinutes(standardOffset), DeviceWallNow(),
-                                                         device::DeviceTimeNow());
+    // The home clock is the device's instant in the home city's zone: the state at that instant.
+    const long long utc = static_cast<long long>(device::DeviceTimeNow());
+    const dstmath::ClockState state = dstmath::StateAt(rule, utc + OffsetMinutes(standardOffset) * 60LL);
     SplitHhmmOffset(state.inside ? AddDstShift(standardOffset, state.shift) : standardOffset, hours, minutes);
     return state.inside;
+}
+
+HomeClockZone HomeClockOf(CCitiesDb& cities, DWORD city, bool deviceZone) {
+    HomeClockZone zone;
+    zone.deviceZone = deviceZone;
+    zone.standard = ReadLeadingInt(cities.GetUtcOffset(city).TrimLeft());
+    // An unreadable record has no rule: no daylight saving.
+    if (!cities.GetDstRule(city).IsEmpty()) zone.rule = CityDstRule(cities, city);
+    return zone;
+}
+
+HomeClockZone ReadHomeClock(CCitiesDb& cities, CRegistryKey& registry) {
+    const DWORD city = registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock");
+    const bool deviceZone = registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"syncltz") != 0;
+    return HomeClockOf(cities, city, deviceZone);
+}
+
+void UseHomeClock(const HomeClockZone& zone, int& referenceHours, int& referenceMinutes) {
+    SetHomeClock(zone);
+    HomeReferenceNow(referenceHours, referenceMinutes);
 }

@@ -10,11 +10,13 @@
 
 #include "core/DstMath.h"
 #include "core/DstSchedule.h"
+#include "core/HomeClock.h"
 #include "platform/base/CString.h"
 
 #include <ctime>
 
 class CCitiesDb;
+class CRegistryKey;
 
 // The fields of a rule: hasDst is false for "0" (the text before the first ":" is exactly "0").
 using DstRuleFields = dstmath::Rule;
@@ -59,26 +61,17 @@ int AddDstShift(int offset, int shift);
 time_t CivilTime(int year, int month, int day, int hour, int minute = 0, int second = 0);
 // The calendar fields of a civil time.
 void CivilFields(time_t civil, int& year, int& month, int& day, int& hour, int& minute, int& second);
-// The device's local wall time now, as a civil time.
-time_t DeviceWallNow();
 // The civil time at the given date and hour (minutes and seconds 0).
 time_t LocalHourTime(int year, int month, int day, int hour);
 
-// The city's current standard time, to the hour: the device's wall time moved by the city's
-// offset less the reference zone (the zone the device's clock stands for), as a civil time.
+// The city's current standard time, to the hour: the home clock's wall time moved by the city's
+// offset less the reference zone (the zone the home clock stands for), as a civil time.
 time_t CityStandardHour(int offset, int referenceHours, int referenceMinutes);
 
 // An HhmmOffset in minutes east of UTC.
 int OffsetMinutes(int offset);
 
-// Whether a city whose wall time the device's clock shows (the home city) is inside its
-// daylight-saving window now. The rule's bounds are in the city's standard time, and the wall
-// time is its summer time while the window is open: the wall time is read both ways and the
-// reading that agrees with the window wins. In the hour that occurs twice when the clocks go
-// back (both readings agree) and in the one that is skipped when they go forward (neither
-// does), the device's instant decides: utc plus the city's standard offset.
-bool WallTimeInsideWindow(const DstRuleFields& rule, int standardOffset, time_t wall, time_t utc);
-// The same for now: the device's wall time and its instant.
+// Whether the city is inside its daylight-saving window at the device's instant now.
 bool WallTimeInsideWindowNow(const DstRuleFields& rule, int standardOffset);
 
 // The city's standard time (civil) at which its clock shows the wall time: of the two readings
@@ -99,11 +92,17 @@ CString DstShiftText(const CString& rule, int shift);
 // an empty text or one that begins otherwise. Clamped to the 32-bit range.
 int ReadLeadingInt(const CString& text);
 
-// The zone the device's clock shows now (its summer time included while it observes it) as a
-// reference zone: hours and minutes both of the zone's sign (5 h 30 min east is 5 and 30).
-void DeviceZoneReferenceNow(int& hours, int& minutes);
-
-// The reference zone of a home city whose wall time the device's clock shows: its standard
-// offset, with its shift while its window is open now (WallTimeInsideWindowNow), as hours and
-// minutes of one sign. Returns whether the window is open.
+// The reference zone of the home city at the device's instant now: its standard offset, with its
+// shift while its window is open (WallTimeInsideWindowNow), as hours and minutes of one sign.
+// Returns whether the window is open.
 bool HomeCityReferenceNow(const DstRuleFields& rule, int standardOffset, int& hours, int& minutes);
+
+// The home clock of a home city: its standard offset and rule as its clock reads them, or the
+// device's own zone with zone synchronisation.
+HomeClockZone HomeClockOf(CCitiesDb& cities, DWORD city, bool deviceZone);
+// The home clock as the settings give it: the home clock's city (clock under Jorvana\wrldclk,
+// missing reads 0) and zone synchronisation (syncltz not 0).
+HomeClockZone ReadHomeClock(CCitiesDb& cities, CRegistryKey& registry);
+// Makes the home clock the program's (SetHomeClock) and gives the reference zone it shows now,
+// as hours and minutes of one sign (HomeReferenceNow).
+void UseHomeClock(const HomeClockZone& zone, int& referenceHours, int& referenceMinutes);

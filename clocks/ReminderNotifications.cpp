@@ -1,7 +1,10 @@
 #include "clocks/ReminderNotifications.h"
 
 #include "clocks/StoredCityIndexes.h"
+#include "core/CityLists.h"
+#include "core/CivilSystemTime.h"
 #include "core/CityTime.h"
+#include "platform/framework/CeDb.h"
 #include "platform/framework/Time.h"
 #include "platform/system/DeviceTime.h"
 
@@ -31,26 +34,14 @@ std::vector<HANDLE> AllNotificationHandles() {
     return {};
 }
 
-// The notification's header as the service hands it out, in aligned storage that also holds
-// the records it points to; empty when it cannot be read.
-std::vector<uint64_t> NotificationInfo(HANDLE handle) {
-    DWORD needed = 0;
-    ::CeGetUserNotification(handle, 0, &needed, nullptr);
-    if (needed < sizeof(CE_NOTIFICATION_INFO_HEADER)) return {};
-    std::vector<uint64_t> buffer((needed + sizeof(uint64_t) - 1) / sizeof(uint64_t));
-    if (!::CeGetUserNotification(handle, needed, &needed, reinterpret_cast<LPBYTE>(buffer.data()))) return {};
-    return buffer;
-}
-
 // The dialog title (and, when asked, the dialog text) of a notification; false when it has no
 // user part or cannot be read.
 bool NotificationTitle(HANDLE handle, std::wstring& title, std::wstring* text = nullptr) {
-    const std::vector<uint64_t> buffer = NotificationInfo(handle);
-    if (buffer.empty()) return false;
-    const auto* header = reinterpret_cast<const CE_NOTIFICATION_INFO_HEADER*>(buffer.data());
-    if (!header->pceun || !header->pceun->pwszDialogTitle) return false;
-    title = header->pceun->pwszDialogTitle;
-    if (text) *text = header->pceun->pwszDialogText ? header->pceun->pwszDialogText : L"";
+    const device::NotificationCopy copy(handle);
+    const CE_USER_NOTIFICATION* user = copy.User();
+    if (!user || !user->pwszDialogTitle) return false;
+    title = user->pwszDialogTitle;
+    if (text) *text = user->pwszDialogText ? user->pwszDialogText : L"";
     return true;
 }
 
@@ -123,9 +114,8 @@ void FindReminderNotifications(HANDLE handles[kReminderCount]) {
 }
 
 bool ReminderHasGoneOff(HANDLE handle) {
-    const std::vector<uint64_t> buffer = NotificationInfo(handle);
-    return !buffer.empty() &&
-           (reinterpret_cast<const CE_NOTIFICATION_INFO_HEADER*>(buffer.data())->dwStatus & CNS_SIGNALLED);
+    const device::NotificationCopy copy(handle);
+    return copy.Header() && (copy.Header()->dwStatus & CNS_SIGNALLED);
 }
 
 int ParseLeadingInt(const CString& text) {
@@ -141,57 +131,29 @@ int ParseLeadingInt(const CString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-ReminderHome ReminderHomeOf(CCitiesDb& db, DWORD city, bool deviceZone) {
-    ReminderHome home;
-    home.deviceZone = deviceZone;
-    home.standard = ParseLeadingInt(db.GetUtcOffset(city));
-    // An unreadable record has no rule: no daylight saving.
-    if (!db.GetDstRule(city).IsEmpty()) home.rule = CityDstRule(db, city);
-    return home;
-}
-
-ReminderHome ReadReminderHome(CCitiesDb& db, CRegistryKey& reg) {
-    const DWORD city = reg.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock");
-    return ReminderHomeOf(db, city, reg.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"syncltz") != 0);
-}
-
 namespace {
 
 long long StartOfMinute(long long t) {
     return t - ((t % 60) + 60) % 60;
 }
 
-// The device's local wall time (civil) at a UTC instant.
-bool DeviceWallAt(const ReminderHome& home, long long utc, long long& wall) {
-    if (home.deviceZone) {
-        struct tm fields {};
-        if (!device::DeviceLocaltime(static_cast<time_t>(utc), &fields)) return false;
-        wall = CivilTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                         fields.tm_sec);
-        return true;
-    }
-    const long long standard = utc + OffsetMinutes(home.standard) * 60LL;
-    const DstWindow window = GetDstWindowAt(home.rule, static_cast<time_t>(standard));
-    wall = window.Contains(static_cast<time_t>(standard)) ? standard + window.shift * 3600LL : standard;
-    return true;
-}
+// The device's true instant now: its clock in UTC.
+long long NowUtc() { return static_cast<long long>(device::DeviceTimeNow()); }
 
-// The UTC instant now as the device's clock gives it: for the home city's wall time, the
-// instant that wall time stands for.
-long long NowUtc(const ReminderHome& home) {
-    const long long deviceNow = static_cast<long long>(device::DeviceTimeNow());
-    if (home.deviceZone) return deviceNow;
-    const long long wall = static_cast<long long>(DeviceWallNow());
-    const dstmath::ClockState state = dstmath::WallState(home.rule, OffsetMinutes(home.standard), wall, deviceNow);
-    const long long standard = state.inside ? wall - state.shift * 3600LL : wall;
-    return standard - OffsetMinutes(home.standard) * 60LL;
+// The device's own local wall time (civil) at a UTC instant: the reading the notification
+// service compares a start time with.
+bool DeviceWallAt(long long utc, long long& wall) {
+    struct tm fields {};
+    if (!device::DeviceLocaltime(static_cast<time_t>(utc), &fields)) return false;
+    wall = CivilTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                     fields.tm_sec);
+    return true;
 }
 
 // The UTC instant of a reminder's time and date in its city, its next one when the city's clocks
 // show it twice (the first of the two, or the second when the first is over); false when they do
 // not exist.
-bool ReminderUtc(CCitiesDb& db, DWORD city, const ReminderHome& home, int hour, int minute, int day,
-                 int month, int year, long long& utc) {
+bool ReminderUtc(CCitiesDb& db, DWORD city, int hour, int minute, int day, int month, int year, long long& utc) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || !IsCalendarDate(day, month, year)) return false;
     const int standard = ParseLeadingInt(db.GetUtcOffset(city));
     const DstRuleFields rule = CityDstRule(db, city);
@@ -199,7 +161,7 @@ bool ReminderUtc(CCitiesDb& db, DWORD city, const ReminderHome& home, int hour, 
     const long long zone = OffsetMinutes(standard) * 60LL;
     const long long first = static_cast<long long>(WallToStandard(rule, wall)) - zone;
     const long long second = static_cast<long long>(WallToStandardLater(rule, wall)) - zone;
-    const long long now = StartOfMinute(NowUtc(home));
+    const long long now = StartOfMinute(NowUtc());
     utc = first < now && second >= now ? second : first;
     return true;
 }
@@ -208,39 +170,35 @@ bool ReminderUtc(CCitiesDb& db, DWORD city, const ReminderHome& home, int hour, 
 // service takes only the reading: it goes off at once when the device's clock has passed it,
 // and at its first showing when the clock goes back (by half an hour, one or two hours) between
 // now and the instant and so shows it twice.
-bool DeviceRaisesAt(const ReminderHome& home, long long utc) {
-    long long wall = 0;
-    if (!DeviceWallAt(home, utc, wall)) return false;
-    if (wall < StartOfMinute(static_cast<long long>(DeviceWallNow()))) return false;
-    const long long now = StartOfMinute(NowUtc(home));
+bool DeviceRaisesAt(long long utc) {
+    long long wall = 0, wallNow = 0;
+    if (!DeviceWallAt(utc, wall) || !DeviceWallAt(NowUtc(), wallNow)) return false;
+    if (wall < StartOfMinute(wallNow)) return false;
+    const long long now = StartOfMinute(NowUtc());
     for (const long long back : {30LL, 60LL, 120LL}) {
         long long earlierWall = 0;
         const long long earlier = utc - back * 60;
-        if (earlier >= now && DeviceWallAt(home, earlier, earlierWall) && earlierWall == wall) return false;
+        if (earlier >= now && DeviceWallAt(earlier, earlierWall) && earlierWall == wall) return false;
     }
     return true;
 }
 
 } // namespace
 
-bool ReminderDueTime(CCitiesDb& db, DWORD city, const ReminderHome& home, int hour, int minute, int day, int month,
-                     int year, SYSTEMTIME& instant) {
+bool ReminderDueTime(CCitiesDb& db, DWORD city, int hour, int minute, int day, int month, int year,
+                     SYSTEMTIME& instant) {
     long long utc = 0, wall = 0;
-    if (!ReminderUtc(db, city, home, hour, minute, day, month, year, utc) || !DeviceWallAt(home, utc, wall))
-        return false;
-    int y, mo, d, h, mi, sec;
-    CivilFields(static_cast<time_t>(wall), y, mo, d, h, mi, sec);
-    if (!IsCalendarDate(d, mo, y) || y < 1601) return false;
-    instant = SYSTEMTIME{};
-    instant.wYear = static_cast<WORD>(y);
-    instant.wMonth = static_cast<WORD>(mo);
-    instant.wDay = static_cast<WORD>(d);
-    instant.wHour = static_cast<WORD>(h);
-    instant.wMinute = static_cast<WORD>(mi);
-    // 1 January 1970 was a Thursday (Sunday 0).
-    const long long days = (wall - h * 3600LL - mi * 60LL - sec) / 86400;
-    instant.wDayOfWeek = static_cast<WORD>(((days + 4) % 7 + 7) % 7);
-    return true;
+    if (!ReminderUtc(db, city, hour, minute, day, month, year, utc) || !DeviceWallAt(utc, wall)) return false;
+    // The service takes the minute: seconds 0.
+    return CivilToSystemTime(StartOfMinute(wall), instant);
+}
+
+SYSTEMTIME CityDateNow(CCitiesDb& db, DWORD city) {
+    const int standard = OffsetMinutes(ParseLeadingInt(db.GetUtcOffset(city)));
+    const long long wall = dstmath::WallAt(CityDstRule(db, city), standard, NowUtc());
+    SYSTEMTIME date{};
+    CivilToSystemTime(wall - ((wall % 86400) + 86400) % 86400, date);
+    return date;
 }
 
 CString ReminderFirstLine(const CString& cityName, const CString& hoursText, const CString& minutesText, int day,
@@ -282,9 +240,16 @@ bool ParseReminderDate(const CString& date, int& day, int& month, int& year) {
 
 namespace {
 
+// The city as a reminder names it: as the city lists do (with its country where another city has
+// its name); a city the store cannot give has no name.
+CString ReminderCityName(CCitiesDb& db, DWORD city) {
+    return db.GetName(city).IsEmpty() ? CString() : CityListLabel(db, city);
+}
+
 // Sets reminder n's notification; without an existing one, registers a new one only when asked.
-bool SetReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, const CString& time,
-                 const CString& date, const CString& description, bool registerNew) {
+// A start time given (start) takes the place of the instant of its texts.
+bool SetReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CString& date,
+                 const CString& description, bool registerNew, const SYSTEMTIME* start = nullptr) {
     if (n < 0 || n >= kReminderCount) return false;
     // A move takes only a reminder still to go off; a new setting replaces whatever is there.
     HANDLE existing = registerNew ? FindReminderNotification(kReminderTitles[n])
@@ -294,18 +259,18 @@ bool SetReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, con
     CString hoursText, minutesText;
     if (!ParseReminderTime(time, hour, minute, &hoursText, &minutesText) || !ParseReminderDate(date, day, month, year))
         return false;
-    SYSTEMTIME start{};
-    if (!ReminderDueTime(db, city, home, hour, minute, day, month, year, start)) return false;
+    SYSTEMTIME due{};
+    if (!ReminderDueTime(db, city, hour, minute, day, month, year, due)) return false;
 
     CE_NOTIFICATION_TRIGGER trigger{};
     trigger.dwSize = 52;
     trigger.dwType = CNT_TIME;
-    trigger.stStartTime = start;
+    trigger.stStartTime = start ? *start : due;
     ::GetLocalTime(&trigger.stEndTime);
 
     std::wstring title = kReminderTitles[n];
-    CString text = ReminderDialogText(ReminderFirstLine(db.GetName(city), hoursText, minutesText, day, month, year),
-                                      description);
+    const CString firstLine = ReminderFirstLine(ReminderCityName(db, city), hoursText, minutesText, day, month, year);
+    CString text = ReminderDialogText(firstLine, description);
     std::wstring body(static_cast<LPCWSTR>(text));
     CE_USER_NOTIFICATION user{};
     user.ActionFlags = kReminderActionFlags;
@@ -315,32 +280,45 @@ bool SetReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, con
     return ::CeSetUserNotificationEx(existing, &trigger, &user) != nullptr;
 }
 
+// Whether a reminder's notification names the clock's city (its text up to the first ":"): by
+// the city's list text, or by its name alone, as reminders set before a shared name took its
+// country read.
+bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
+    const int colon = dialogText.Find(L':');
+    const CString named = colon >= 0 ? dialogText.Left(colon) : dialogText;
+    return named == ReminderCityName(db, city) || named == db.GetName(city);
+}
+
+bool SameMinute(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+           a.wMinute == b.wMinute;
+}
+
 } // namespace
 
-bool ScheduleReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, const CString& time,
-                      const CString& date, const CString& description) {
-    return SetReminder(db, n, city, home, time, date, description, true);
+bool ScheduleReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CString& date,
+                      const CString& description) {
+    return SetReminder(db, n, city, time, date, description, true);
 }
 
-bool MoveReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, const CString& time,
-                  const CString& date, const CString& description) {
-    return SetReminder(db, n, city, home, time, date, description, false);
+bool MoveReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CString& date,
+                  const CString& description) {
+    return SetReminder(db, n, city, time, date, description, false);
 }
 
-ReminderTiming ReminderTimingOf(CCitiesDb& db, DWORD city, const ReminderHome& home, const CString& time,
-                                const CString& date) {
+ReminderTiming ReminderTimingOf(CCitiesDb& db, DWORD city, const CString& time, const CString& date) {
     int hour = 0, minute = 0, day = 0, month = 0, year = 0;
     if (!ParseReminderTime(time, hour, minute) || !ParseReminderDate(date, day, month, year))
         return ReminderTiming::Due;
     long long due = 0;
-    if (!ReminderUtc(db, city, home, hour, minute, day, month, year, due)) return ReminderTiming::Due;
+    if (!ReminderUtc(db, city, hour, minute, day, month, year, due)) return ReminderTiming::Due;
     // An earlier minute than the current one: the current minute itself still goes off.
-    if (due < StartOfMinute(NowUtc(home))) return ReminderTiming::Past;
-    return DeviceRaisesAt(home, due) ? ReminderTiming::Due : ReminderTiming::RepeatedReading;
+    if (due < StartOfMinute(NowUtc())) return ReminderTiming::Past;
+    return DeviceRaisesAt(due) ? ReminderTiming::Due : ReminderTiming::RepeatedReading;
 }
 
-bool ReminderIsPast(CCitiesDb& db, DWORD city, const ReminderHome& home, const CString& time, const CString& date) {
-    return ReminderTimingOf(db, city, home, time, date) == ReminderTiming::Past;
+bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CString& date) {
+    return ReminderTimingOf(db, city, time, date) == ReminderTiming::Past;
 }
 
 void ClearReminder(int n) {
@@ -348,47 +326,73 @@ void ClearReminder(int n) {
     if (HANDLE handle = FindReminderNotification(kReminderTitles[n])) ::CeClearUserNotification(handle);
 }
 
-int RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg) {
+ReminderRearming RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg) {
     static const LPCWSTR kStems[3] = {L"clock", L"date", L"desc"};
+    ReminderRearming result;
     HANDLE handles[kReminderCount];
     FindReminderNotifications(handles);
-    int32_t cities[kClockCount] = {};
     bool any = false;
     for (HANDLE handle : handles) any = any || handle;
-    if (!any) return 0;
+    if (!any) return result;
+    int32_t cities[kClockCount] = {};
     ReadClockCityIndexes(reg, cities);
-    const ReminderHome home = ReadReminderHome(db, reg);
-    int remade = 0;
+
+    // What each reminder still to go off becomes, worked out before anything is written.
+    struct Move {
+        int n;
+        DWORD city;
+        CString texts[3];
+        bool raiseNow;
+    };
+    std::vector<Move> moves;
     for (int n = 0; n < kReminderCount; ++n) {
-        if (!handles[n] || ReminderHasGoneOff(handles[n])) continue;
+        if (!handles[n]) continue;
+        const device::NotificationCopy armed(handles[n]);
+        const CE_NOTIFICATION_INFO_HEADER* header = armed.Header();
+        if (!header || !header->pcent || !armed.User() || (header->dwStatus & CNS_SIGNALLED)) continue;
         // A reminder the user chose not to move when its clock took another city is still its
         // first city's, which its text names: the clock's city does not tell its zone then.
         const DWORD city = static_cast<DWORD>(cities[n]);
-        std::wstring title, shown;
-        if (!NotificationTitle(handles[n], title, &shown) ||
-            CString(shown.substr(0, shown.find(L':')).c_str()) != db.GetName(city))
-            continue;
-        CString texts[3];
+        const WCHAR* shown = armed.User()->pwszDialogText;
+        if (!ReminderNamesCity(db, city, shown ? CString(shown) : CString())) continue;
+        Move move{n, city, {}, false};
         for (int stem = 0; stem < 3; ++stem) {
             CString name = kStems[stem];
             if (n > 0) name.AppendFormat(L"%d", n);
-            texts[stem] = reg.ReadString(HKEY_LOCAL_MACHINE, kRemindersKey, name);
+            move.texts[stem] = reg.ReadString(HKEY_LOCAL_MACHINE, kRemindersKey, name);
         }
         int hour = 0, minute = 0, day = 0, month = 0, year = 0;
         SYSTEMTIME due{};
-        if (!ParseReminderTime(texts[0], hour, minute) || !ParseReminderDate(texts[1], day, month, year) ||
-            !ReminderDueTime(db, city, home, hour, minute, day, month, year, due))
+        if (!ParseReminderTime(move.texts[0], hour, minute) || !ParseReminderDate(move.texts[1], day, month, year) ||
+            !ReminderDueTime(db, city, hour, minute, day, month, year, due))
             continue;
-        const std::vector<uint64_t> info = NotificationInfo(handles[n]);
-        if (info.empty()) continue;
-        const auto* header = reinterpret_cast<const CE_NOTIFICATION_INFO_HEADER*>(info.data());
-        if (!header->pcent) continue;
-        const SYSTEMTIME& armed = header->pcent->stStartTime;
-        if (armed.wYear == due.wYear && armed.wMonth == due.wMonth && armed.wDay == due.wDay &&
-            armed.wHour == due.wHour && armed.wMinute == due.wMinute)
-            continue;
-        if (ReminderTimingOf(db, city, home, texts[0], texts[1]) == ReminderTiming::RepeatedReading) continue;
-        if (MoveReminder(db, n, city, home, texts[0], texts[1], texts[2])) ++remade;
+        if (SameMinute(header->pcent->stStartTime, due)) continue;
+        const ReminderTiming timing = ReminderTimingOf(db, city, move.texts[0], move.texts[1]);
+        if (timing == ReminderTiming::RepeatedReading) continue;
+        move.raiseNow = timing == ReminderTiming::Past;
+        moves.push_back(move);
     }
-    return remade;
+    if (moves.empty()) return result;
+
+    // All the moves in one transaction of the device's store: all land, or none does and every
+    // reminder keeps its old instant.
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    now.wMilliseconds = 0;
+    CStorageWriteWatch watch;
+    const BOOL committed = CCeDBDatabase::AllOrNothing([&] {
+        for (const Move& move : moves)
+            if (!SetReminder(db, move.n, move.city, move.texts[0], move.texts[1], move.texts[2], false,
+                             move.raiseNow ? &now : nullptr))
+                return false;
+        return true;
+    });
+    if (!committed) {
+        result.failed = true;
+        result.cause = watch.Faulted() ? LastStorageCause() : StorageCause::ReadOnly;
+        return result;
+    }
+    result.moved = static_cast<int>(moves.size());
+    for (const Move& move : moves) result.raised += move.raiseNow ? 1 : 0;
+    return result;
 }

@@ -8,13 +8,14 @@
 // program runs or not.
 //
 // Daylight saving: a reminder's time is read with the offset its city has at that time, not at
-// the moment it is set, and it is handed to the service in the device's local time of that
-// instant: the home city's wall time when the device's clock stands for the home city, else the
-// time of the device's own zone.
+// the moment it is set, which gives its true instant; the notification service reads a start
+// time in the device's own zone (the zone the machine's clock is set to), so the instant is
+// handed to it as the device's local time then, whatever zone the home city is in.
 
 #include "clocks/DstRule.h"
 #include "core/CitiesDb.h"
 #include "core/RegistryKey.h"
+#include "core/StorageFaults.h"
 #include "platform/system/Notifications.h"
 
 #include <ctime>
@@ -22,14 +23,6 @@
 constexpr int kReminderCount = 5;
 constexpr LPCWSTR kRemindersKey = L"Jorvana\\alarms";
 extern const LPCWSTR kReminderTitles[kReminderCount];
-
-// How the device's clock reads: the home city's wall time (its summer time while its window is
-// open), or, with zone synchronisation, the time of the device's own zone.
-struct ReminderHome {
-    bool deviceZone = false;
-    int standard = 0;   // the home city's standard HhmmOffset
-    DstRuleFields rule; // its rule as its clock reads it (no daylight saving when not set)
-};
 
 // Action flags of a reminder's notification: LED, vibration, dialog, repeat.
 constexpr DWORD kReminderActionFlags = PUN_LED | PUN_VIBRATE | PUN_DIALOG | PUN_REPEAT;
@@ -54,21 +47,21 @@ HANDLE FindArmedReminderNotification(LPCWSTR title, CString* dialogText = nullpt
 // The leading decimal integer of a text (an optional sign, then digits); 0 when there is none.
 int ParseLeadingInt(const CString& text);
 
-// The home of the reminders: the home clock's city (clock under Jorvana\wrldclk, missing reads
-// 0) and whether the device's zone gives its clock (syncltz not 0).
-ReminderHome ReadReminderHome(CCitiesDb& db, CRegistryKey& reg);
-// The home of the reminders for a given home city and zone synchronisation.
-ReminderHome ReminderHomeOf(CCitiesDb& db, DWORD city, bool deviceZone);
+// The device-local instant at which the city's clock shows hour:minute on day/month/year, the
+// city's zone with its daylight saving of that instant, the device's with its own. A time that
+// the city's clocks show twice (when they go back) is the first, or the second while the first
+// is already over and the second is still to come; one that they skip is moved forward with
+// them. False for a time or date that does not exist or that the device cannot hold.
+bool ReminderDueTime(CCitiesDb& db, DWORD city, int hour, int minute, int day, int month, int year,
+                     SYSTEMTIME& instant);
 
-// The device-local instant at which the city's clock shows hour:minute on day/month/year, each
-// zone with its daylight saving of that instant. A time that the city's clocks show twice (when
-// they go back) is the first, or the second while the first is already over and the second is
-// still to come; one that they skip is moved forward with them. False for a time or
-// date that does not exist or that the device cannot hold.
-bool ReminderDueTime(CCitiesDb& db, DWORD city, const ReminderHome& home, int hour, int minute, int day, int month,
-                     int year, SYSTEMTIME& instant);
+// The date the city's clock shows now, its daylight saving included (time fields 0): the day a
+// reminder set for the city "today" falls on, whatever the device's own date.
+SYSTEMTIME CityDateNow(CCitiesDb& db, DWORD city);
 
-// "City:  HHhMM, D/M/YYYY   ": the reminder's time and date as the city's clock shows them.
+// "City:  HHhMM, D/M/YYYY   ": the reminder's time and date as the city's clock shows them. The
+// city is named as the clocks and the city lists name it (CityListLabel: with its country where
+// another city has its name).
 CString ReminderFirstLine(const CString& cityName, const CString& hoursText, const CString& minutesText, int day,
                           int month, int year);
 // The first line, three line breaks and the description, cut to fit kReminderTextCapacity.
@@ -85,14 +78,14 @@ bool ParseReminderDate(const CString& date, int& day, int& month, int& year);
 // instant of its time and date in that city, replacing the notification of the same title or
 // registering a new one. Returns false, and leaves the notification as it was, when the texts
 // do not give a real time and date or the service refuses.
-bool ScheduleReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, const CString& time,
-                      const CString& date, const CString& description);
+bool ScheduleReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CString& date,
+                      const CString& description);
 
 // Sets reminder n again for its clock's (new) city, like ScheduleReminder, but only when its
 // notification exists: a reminder that is not armed stays unarmed. Returns true when it was set.
 // The texts are those stored for the reminder; they are read in the new city's zone.
-bool MoveReminder(CCitiesDb& db, int n, DWORD city, const ReminderHome& home, const CString& time,
-                  const CString& date, const CString& description);
+bool MoveReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CString& date,
+                  const CString& description);
 
 // Whether a reminder can be armed for its time.
 enum class ReminderTiming {
@@ -106,18 +99,28 @@ enum class ReminderTiming {
     // Once the clock has gone back it can be armed.
     RepeatedReading,
 };
-ReminderTiming ReminderTimingOf(CCitiesDb& db, DWORD city, const ReminderHome& home, const CString& time,
-                                const CString& date);
+ReminderTiming ReminderTimingOf(CCitiesDb& db, DWORD city, const CString& time, const CString& date);
 // True when the reminder's timing is Past.
-bool ReminderIsPast(CCitiesDb& db, DWORD city, const ReminderHome& home, const CString& time, const CString& date);
+bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CString& date);
 
 // Disarms reminder n: removes the notification of its title when there is one.
 void ClearReminder(int n);
 
+// What setting the reminders again at the program's start did.
+struct ReminderRearming {
+    int moved = 0;       // reminders set for their new instants (those raised at once included)
+    int raised = 0;      // of them, those whose new instant was already over: due at once
+    bool failed = false; // the device's storage refused the moves: none was made
+    StorageCause cause = StorageCause::ReadOnly; // why, when failed
+};
+
 // Sets each reminder still to go off again where the device-local instant its city's clock shows
 // its time at has moved since it was set: a city that follows the machine's tzdata reads the
-// tzdata of this start, which may have changed under the device since. A reminder that has gone
-// off, whose texts give no time, that still names a city its clock has left (its move declined),
-// or whose new instant the device's clock shows twice, is left as it is. Returns how many were
-// set again.
-int RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg);
+// tzdata of this start, which may have changed under the device since, and the machine's own
+// zone may be another than when it was set. A reminder that has gone off, whose texts give no
+// time, that still names a city its clock has left (its move declined), or whose new instant the
+// device's clock shows twice, is left as it is. One whose new instant is already over is set to
+// go off at once, as the service raises a missed one, never for a time past. The moves land
+// together or not at all: when the storage refuses one, every reminder keeps its old instant (to
+// be moved at the next start) and nothing is said here; the caller tells it (failed, cause).
+ReminderRearming RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg);

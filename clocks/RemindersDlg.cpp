@@ -154,10 +154,6 @@ CString CRemindersDlg::BoxText(CEdit& edit) const {
     return text;
 }
 
-ReminderHome CRemindersDlg::GetReminderHome() {
-    return ReadReminderHome(m_db, m_registry);
-}
-
 void CRemindersDlg::ComputeMetrics() {
     const WorkAreaMetrics area = ReadWorkAreaMetrics();
     m_nWidth = area.width;
@@ -228,6 +224,12 @@ BOOL CRemindersDlg::OnInitDialog() {
             m_editDesc[k].SetWindowText(NoDescription());
             m_editHours[k].SetWindowText(L"00");
             m_editMinutes[k].SetWindowText(L"00");
+            // Today as the clock's city has it: its time is entered in that city's clock, which
+            // can be a day ahead of or behind the device's own date.
+            const DWORD city = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, kClockValueNames[k]);
+            const SYSTEMTIME today = CityDateNow(
+                m_db, m_registry.RegistryStatus == CRegistryKey::kFound ? city : kClockDefaultCities[k]);
+            if (today.wYear >= 1970 && today.wYear <= 3000) m_datePicker[k].SetTime(&today);
             ShowPickerDate(k);
             m_checkEnable[k].SetCheck(BST_UNCHECKED);
             continue;
@@ -487,7 +489,6 @@ bool CRemindersDlg::ReadReminderTexts(int k, CString& time, CString& date) {
 bool CRemindersDlg::RefusePastReminders() {
     int32_t cities[kClockCount];
     ReadClockCityIndexes(m_registry, cities);
-    const ReminderHome home = GetReminderHome();
     // The refused reminders by why: over, or meant for a reading the device's clock shows twice.
     struct Refusals {
         CString lines;
@@ -497,7 +498,7 @@ bool CRemindersDlg::RefusePastReminders() {
         if (m_checkEnable[k].GetCheck() != BST_CHECKED) continue;
         CString time, date;
         if (!ReadReminderTexts(k, time, date)) continue;
-        const ReminderTiming timing = ReminderTimingOf(m_db, static_cast<DWORD>(cities[k]), home, time, date);
+        const ReminderTiming timing = ReminderTimingOf(m_db, static_cast<DWORD>(cities[k]), time, date);
         if (timing == ReminderTiming::Due) continue;
         // It would not go off at its time: not armed, and the user is told which clock's it was.
         m_checkEnable[k].SetCheck(BST_UNCHECKED);
@@ -521,7 +522,6 @@ bool CRemindersDlg::RefusePastReminders() {
 bool CRemindersDlg::SaveReminders(bool tell) {
     int32_t cities[kClockCount];
     ReadClockCityIndexes(m_registry, cities);
-    const ReminderHome home = GetReminderHome();
     // What each reminder becomes: unticked, not set and its texts empty; ticked, set for its
     // boxes' time; ticked with boxes that give no time, left as it was stored.
     CString times[kReminderCount], dates[kReminderCount], descs[kReminderCount];
@@ -545,8 +545,8 @@ bool CRemindersDlg::SaveReminders(bool tell) {
         for (int k = 0; k < kReminderCount; ++k) {
             if (m_checkEnable[k].GetCheck() != BST_CHECKED) {
                 ClearReminder(k);
-            } else if (set[k] && !ScheduleReminder(m_db, k, static_cast<DWORD>(cities[k]), home, times[k],
-                                                   dates[k], descs[k])) {
+            } else if (set[k] &&
+                       !ScheduleReminder(m_db, k, static_cast<DWORD>(cities[k]), times[k], dates[k], descs[k])) {
                 refused = k;
                 return false;
             }

@@ -18,10 +18,6 @@ class CRemindersDlg : public CScrollableFormDlg {
 public:
     explicit CRemindersDlg(CWnd* pParent = nullptr);
 
-    // What the device's clock stands for when reminders are converted: the home city with its
-    // daylight saving, or the device's own zone with zone synchronisation.
-    ReminderHome GetReminderHome();
-
     // Set by the caller before the form runs: the clock city names (home clock, clocks 1-4).
     CString m_strCityNames[kReminderCount];
 

@@ -167,7 +167,7 @@ void CWorldClocksDlg::ChooseCity(int clock) {
         return;
     }
     s_clockCity[clock] = static_cast<DWORD>(selected);
-    LoadOneClockZone(clock, CTime::GetCurrentTime().GetYear());
+    LoadOneClockZone(clock, HomeYearNow());
     m_fullRepaint = 1;
     if (clock >= 2) OfferReminderMove(clock, true);
 }
@@ -177,11 +177,11 @@ void CWorldClocksDlg::OfferReminderMove(int clock, bool moved) {
     if (!FindArmedReminderNotification(kReminderTitles[clock], &text)) return;
     const int colon = text.Find(L':');
     const CString reminderCity = colon >= 0 ? text.Left(colon) : text;
-    const CString newCity = m_cities.GetName(s_clockCity[clock]);
-    // A reminder names its city by name alone: one of a name other cities have too is asked
-    // about whenever the clock moved, as it may be the other city of that name.
+    // A reminder names its city as the city lists do, with the country where another city has
+    // its name. One set before it did names a shared name alone: it is asked about whenever the
+    // clock moved, as it may be the other city of that name.
     const CString shown = CityListLabel(m_cities, s_clockCity[clock]);
-    if (reminderCity == newCity && !(moved && shown != newCity)) return;
+    if (reminderCity == shown || (reminderCity == m_cities.GetName(s_clockCity[clock]) && !moved)) return;
 
     const CString cityAndDate = ReminderCityAndDate(text);
     const int dateColon = cityAndDate.Find(L':');
@@ -220,7 +220,7 @@ void CWorldClocksDlg::ChooseHomeCity() {
             ComputeHomeZone(m_refHours, m_refMinutes);
             LoadClockZones(s_clockCity[0], s_clockCity[1], s_clockCity[2], s_clockCity[3], s_clockCity[4]);
         } else
-            LoadOneClockZone(0, CTime::GetCurrentTime().GetYear()); // the device keeps being the reference
+            LoadOneClockZone(0, HomeYearNow()); // the device keeps being the reference
         m_fullRepaint = 1;
     } else {
         m_cityCombo[0].SetCurSel(static_cast<int>(s_clockCity[0])); // the home clock keeps its stored city
@@ -287,8 +287,6 @@ bool CWorldClocksDlg::StoreReminderMoves(int clock, bool& refused) {
 
     int32_t cities[kClockCount] = {};
     ReadClockCityIndexes(m_registry, cities);
-    // The device's clock stands for the home city, or with zone synchronisation for its own zone.
-    const ReminderHome home = ReminderHomeOf(m_cities, static_cast<DWORD>(cities[0]), m_syncLocalZone);
 
     // Only this clock's reminder moves, and only when its notification is set; texts that do
     // not give a real time and date leave it as it was. In the new city its time may fall on the
@@ -296,10 +294,10 @@ bool CWorldClocksDlg::StoreReminderMoves(int clock, bool& refused) {
     // reading alone) would raise an hour early: it is then left as it was, and the user told.
     const DWORD city = static_cast<DWORD>(cities[clock]);
     refused = FindArmedReminderNotification(kReminderTitles[clock]) &&
-              ReminderTimingOf(m_cities, city, home, m_reminderTime[clock], m_reminderDate[clock]) ==
+              ReminderTimingOf(m_cities, city, m_reminderTime[clock], m_reminderDate[clock]) ==
                   ReminderTiming::RepeatedReading;
     if (!refused)
-        MoveReminder(m_cities, clock, city, home, m_reminderTime[clock], m_reminderDate[clock],
+        MoveReminder(m_cities, clock, city, m_reminderTime[clock], m_reminderDate[clock],
                      m_reminderDescription[clock]);
 
     for (int n = 0; n < kClockCount; ++n)

@@ -30,16 +30,6 @@ constexpr COLORREF kDefaultColours[9] = {
     RGB(0, 0, 0),      // COAC
 };
 
-// The device's standard zone as an HhmmOffset: whole hours, else hours * 100 + minutes, both
-// parts with the zone's sign (330 minutes east is 530, 210 minutes west -330).
-int DeviceZoneOffset() {
-    TIME_ZONE_INFORMATION info{};
-    ::GetTimeZoneInformation(&info);
-    int east = -static_cast<int>(info.Bias);
-    if (east % 60 == 0) return east / 60;
-    return 100 * (east / 60) + east % 60;
-}
-
 } // namespace
 
 DWORD CWorldClocksDlg::s_clockCity[CWorldClocksDlg::kClockCount] = {0, 0, 0, 0, 0};
@@ -153,8 +143,6 @@ BOOL CWorldClocksDlg::OnInitDialog() {
     m_tipsStatic.SetFont(&m_tipsFont, FALSE);
     m_tipsEdit.SetFont(&m_tipsTextFont, FALSE);
     m_tipsCloseButton.SetFont(&m_tipsButtonFont, FALSE);
-
-    m_zone[0] = DeviceZoneOffset();
 
     for (int32_t& applied : m_dstApplied) applied = 0;
     ComputeHomeZone(m_refHours, m_refMinutes);

@@ -184,13 +184,14 @@ void CWorldClocksDlg::OnTimer(UINT_PTR) {
         if (hours != m_refHours || minutes != m_refMinutes) {
             m_refHours = hours;
             m_refMinutes = minutes;
+            m_zone[0] = JoinHhmmOffset(hours, minutes);
             LoadClockZones(s_clockCity[0], s_clockCity[1], s_clockCity[2], s_clockCity[3], s_clockCity[4]);
             m_fullRepaint = 1;
         }
     }
     if (m_syncLocalZone) ComputeHomeZone(m_refHours, m_refMinutes);
     // A new year brings new windows.
-    if (CTime::GetCurrentTime().GetYear() != m_zoneYear)
+    if (HomeYearNow() != m_zoneYear)
         LoadClockZones(s_clockCity[0], s_clockCity[1], s_clockCity[2], s_clockCity[3], s_clockCity[4]);
 
     // The daylight-saving checks come before the texts, so that on the tick a clock changes

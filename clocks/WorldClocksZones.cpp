@@ -1,9 +1,10 @@
 // The World Clocks page's zones: each clock's offset for now with its city's daylight saving,
-// and the home reference that the device's local clock stands for.
+// and the home reference that the home clock stands for.
 
 #include "clocks/DstRule.h"
 #include "clocks/WorldClocksDlg.h"
 #include "core/CityTime.h"
+#include "core/HomeClock.h"
 #include "platform/framework/Time.h"
 #include "platform/system/DeviceTime.h"
 
@@ -39,11 +40,11 @@ void CWorldClocksDlg::LoadOneClockZone(int clock, int year) {
 
 void CWorldClocksDlg::LoadClockZones(DWORD home, DWORD city1, DWORD city2, DWORD city3, DWORD city4) {
     const DWORD indexes[kClockCount] = {home, city1, city2, city3, city4};
-    const int year = CTime::GetCurrentTime().GetYear();
+    const int year = HomeYearNow();
     m_zoneYear = year;
     for (int clock = 0; clock < kClockCount; ++clock) {
         s_clockCity[clock] = indexes[clock];
-        // Without zone synchronisation the home clock shows the device's own time.
+        // Without zone synchronisation the home clock shows the home reference itself.
         if (clock == 0 && !m_syncLocalZone) continue;
         LoadOneClockZone(clock, year);
     }
@@ -60,18 +61,20 @@ void CWorldClocksDlg::ComputeHomeZone(int& referenceHours, int& referenceMinutes
     if (m_syncLocalZone) {
         // The zone the device's clock shows: its summer time counts while it observes it, or
         // every clock would be a shift off the device's own clock.
-        DeviceZoneReferenceNow(referenceHours, referenceMinutes);
+        UseHomeClock(HomeClockZone{}, referenceHours, referenceMinutes);
         return;
     }
     // The home city's standard offset and rule are kept, so that every tick can test them
-    // without reading the store.
-    const DWORD index = s_clockCity[0];
-    m_homeStandard = ReadDecimal(m_cities.GetUtcOffset(index));
-    m_homeRule = CityDstRule(m_cities, index);
-    HomeReferenceNow(referenceHours, referenceMinutes);
+    // without reading the store; the program's home clock reads the device's true instant in
+    // its zone, whatever zone the machine is set to, and the home clock shows that zone.
+    const HomeClockZone home = HomeClockOf(m_cities, s_clockCity[0], false);
+    m_homeStandard = home.standard;
+    m_homeRule = home.rule;
+    UseHomeClock(home, referenceHours, referenceMinutes);
+    m_zone[0] = JoinHhmmOffset(referenceHours, referenceMinutes);
 }
 
 void CWorldClocksDlg::HomeReferenceNow(int& referenceHours, int& referenceMinutes) const {
-    // The device's clock shows the home city's wall time: summer time while its window is open.
+    // The home clock shows the home city's wall time: summer time while its window is open.
     HomeCityReferenceNow(m_homeRule, m_homeStandard, referenceHours, referenceMinutes);
 }

@@ -1,6 +1,7 @@
 #include "core/CityTime.h"
 
 #include "core/CoreMessages.h"
+#include "core/HomeClock.h"
 #include "platform/system/DeviceTime.h"
 #include "resources/resource.h"
 
@@ -65,7 +66,7 @@ void SplitHhmmOffset(int offset, int& hours, int& minutes) {
 
 CString FormatCityTime(int offset, int referenceHours, int referenceMinutes) {
     SYSTEMTIME now{};
-    GetLocalTime(&now);
+    GetHomeLocalTime(&now);
     Shift shift = CityShift(offset, referenceHours, referenceMinutes);
     int carry = 0;
     int minute = ShiftedMinute(now.wMinute, shift, carry);
@@ -78,7 +79,7 @@ CString FormatCityTime(int offset, int referenceHours, int referenceMinutes) {
 
 CString FormatCityDate(int offset, int referenceHours, int referenceMinutes, int yearFlag, DateTriple& date) {
     SYSTEMTIME now{};
-    GetLocalTime(&now);
+    GetHomeLocalTime(&now);
     Shift shift = CityShift(offset, referenceHours, referenceMinutes);
     int carry = 0;
     ShiftedMinute(now.wMinute, shift, carry);
@@ -95,6 +96,8 @@ CString FormatCityDate(int offset, int referenceHours, int referenceMinutes, int
     if (weekday < 0) weekday += 7;
     return CString(text) + LoadCoreString(kWeekdayStrings[weekday]);
 }
+
+int JoinHhmmOffset(int hours, int minutes) { return minutes == 0 ? hours : hours * 100 + minutes; }
 
 time_t AddDaysToTime(time_t time, int days) {
     long long seconds = static_cast<long long>(std::llabs(static_cast<long long>(days))) * 86400LL;

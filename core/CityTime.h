@@ -1,6 +1,6 @@
 #pragma once
-// Time and date texts of cities in other zones, derived from the device's local clock, and the
-// day arithmetic they use.
+// Time and date texts of cities in other zones, derived from the home clock (core/HomeClock.h:
+// the clock the program reads as the device's local time), and the day arithmetic they use.
 //
 // An HhmmOffset is a signed UTC offset: -100..100 are whole hours (100 is a hundred hours);
 // any other value is hours * 100 + minutes, both parts carrying the value's sign
@@ -19,9 +19,12 @@ struct DateTriple {
 
 // Splits an HhmmOffset into hours and minutes of the same sign.
 void SplitHhmmOffset(int offset, int& hours, int& minutes);
+// The HhmmOffset of a zone given as hours and minutes of one sign (5 and 30 give 530, -3 and -30
+// give -330, 1 and 0 give 1).
+int JoinHhmmOffset(int hours, int minutes);
 
-// "HH:MM:SS" of the city now: the device's local time moved by the city's offset less the
-// reference zone (the zone the device's clock stands for).
+// "HH:MM:SS" of the city now: the home clock's time moved by the city's offset less the
+// reference zone (the zone the home clock stands for).
 CString FormatCityTime(int offset, int referenceHours, int referenceMinutes);
 
 // "DD/MM Www" (yearFlag 0) or "DD/MM/YYYY    Www" of the city's date now; date receives the

@@ -302,7 +302,7 @@ struct WallReadings {
 };
 
 inline WallReadings ReadWall(const Rule& rule, long long wall) {
-    // Read at every tick for the home city: kept off the heap.
+    // Kept off the heap: a few shifts at most.
     int shifts[WallReadings::kMost];
     int count = 0;
     auto add = [&](int shift) {
@@ -338,30 +338,6 @@ inline WallReadings ReadWall(const Rule& rule, long long wall) {
         }
     }
     return readings;
-}
-
-// The state of a city whose wall time the device's clock shows: the wall time is read with each
-// shift, and the readings that agree with the windows decide. Where they disagree (the hour the
-// clocks go back through twice) or none does (the hour they skip), the device's instant decides:
-// utc plus the standard offset in minutes.
-inline ClockState WallState(const Rule& rule, int standardMinutes, long long wall, long long utc) {
-    if (!Observes(rule)) return {};
-    const WallReadings readings = ReadWall(rule, wall);
-    if (readings.rightCount > 0) {
-        const ClockState first = StateAt(rule, readings.right[0]);
-        bool agree = true;
-        for (int i = 1; i < readings.rightCount; ++i) {
-            const ClockState other = StateAt(rule, readings.right[i]);
-            agree = agree && other.inside == first.inside && other.shift == first.shift;
-        }
-        if (agree) return first;
-    }
-    return StateAt(rule, utc + standardMinutes * 60LL);
-}
-
-// Whether a city whose wall time the device's clock shows is in its summer time (WallState).
-inline bool WallInside(const Rule& rule, int standardMinutes, long long wall, long long utc) {
-    return WallState(rule, standardMinutes, wall, utc).inside;
 }
 
 // The standard time at which the city's clock shows the wall time: the reading that agrees with

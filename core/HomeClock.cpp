@@ -3,6 +3,7 @@
 
 #include "core/HomeClock.h"
 
+#include "core/CivilSystemTime.h"
 #include "platform/system/DeviceTime.h"
 
 #include <mutex>
@@ -50,18 +51,10 @@ long long HomeWallAt(long long utc) { return WallAndZone(HomeClock(), utc, nullp
 long long HomeWallNow() { return HomeWallAt(NowUtc()); }
 
 void GetHomeLocalTime(SYSTEMTIME* time) {
-    if (!time) return;
-    const long long wall = HomeWallNow();
-    const dstmath::Fields f = dstmath::FieldsOf(wall);
-    *time = SYSTEMTIME{};
-    time->wYear = static_cast<WORD>(f.year);
-    time->wMonth = static_cast<WORD>(f.month);
-    time->wDay = static_cast<WORD>(f.day);
-    time->wHour = static_cast<WORD>(f.hour);
-    time->wMinute = static_cast<WORD>(f.minute);
-    time->wSecond = static_cast<WORD>(f.second);
-    time->wDayOfWeek = static_cast<WORD>(dstmath::WeekdayOfDays(dstmath::FloorDiv(wall, 86400)));
+    if (time) CivilToSystemTime(HomeWallNow(), *time);
 }
+
+int HomeYearNow() { return static_cast<int>(dstmath::FieldsOf(HomeWallNow()).year); }
 
 int HomeZoneMinutesNow() {
     int minutes = 0;
@@ -73,23 +66,4 @@ void HomeReferenceNow(int& hours, int& minutes) {
     const int east = HomeZoneMinutesNow();
     hours = east / 60;
     minutes = east - 60 * hours;
-}
-
-long long HomeWallToUtc(long long wall) {
-    const HomeClockZone zone = HomeClock();
-    if (zone.deviceZone) {
-        const dstmath::Fields f = dstmath::FieldsOf(wall);
-        struct tm fields {};
-        fields.tm_year = static_cast<int>(f.year - 1900);
-        fields.tm_mon = f.month - 1;
-        fields.tm_mday = f.day;
-        fields.tm_hour = f.hour;
-        fields.tm_min = f.minute;
-        fields.tm_sec = f.second;
-        fields.tm_isdst = -1;
-        const time_t utc = device::DeviceMktime(&fields);
-        return utc == static_cast<time_t>(-1) ? wall : static_cast<long long>(utc);
-    }
-    const int standardMinutes = dstmath::OffsetMinutes(zone.standard);
-    return dstmath::WallToStandard(zone.rule, wall) - standardMinutes * 60LL;
 }

@@ -31,10 +31,9 @@ long long HomeWallAt(long long utc);
 long long HomeWallNow();
 // The fields of the home wall time now, the weekday included (Sunday 0); milliseconds 0.
 void GetHomeLocalTime(SYSTEMTIME* time);
+// The year the home clock shows now: the year whose daylight-saving windows the clocks read.
+int HomeYearNow();
 // The zone the home clock shows now (its summer time included) in minutes east of UTC, and as a
 // reference zone: hours and minutes both of the zone's sign (5 h 30 min east is 5 and 30).
 int HomeZoneMinutesNow();
 void HomeReferenceNow(int& hours, int& minutes);
-// The UTC instant at which the home clock shows a wall time (civil); a wall time shown twice is
-// the first showing, one that the clocks skip is moved forward with them.
-long long HomeWallToUtc(long long wall);

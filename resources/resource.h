@@ -831,3 +831,6 @@
 #define IDS_HOME_CITY_DAMAGED 33962
 // The converter's built-in units could not be stored (after the sentence naming the cause)
 #define IDS_UNITS_NOT_STORED 33963
+// The reminders still to go off could not be set again for the clocks as they read now (after
+// the sentence naming the storage's fault)
+#define IDS_REMINDERS_NOT_MOVED 33990

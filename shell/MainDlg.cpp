@@ -10,6 +10,7 @@
 
 #include "clocks/HomeCityDlg.h"
 #include "clocks/ReminderNotifications.h"
+#include "clocks/DstRule.h"
 #include "core/CoreMessages.h"
 #include "core/DamagedSettings.h"
 #include "core/HeldPositions.h"
@@ -21,6 +22,7 @@
 #include "platform/framework/CeDb.h"
 #include "platform/framework/WaitCursor.h"
 #include "platform/framework/WinApp.h"
+#include "platform/system/DeviceTime.h"
 #include "platform/system/SystemVersion.h"
 #include "platform/ui/DeviceProgram.h"
 #include "platform/ui/ResourceImages.h"
@@ -42,6 +44,7 @@ constexpr LPCWSTR kPlaceValues[4] = {L"wetp", L"wetp2", L"wetp3", L"wetp4"};
 constexpr LPCWSTR kColumnValues[3] = {L"curp", L"curp2", L"curp3"};
 constexpr COLORREF kBackground = RGB(125, 157, 187);
 constexpr UINT_PTR kTellDamagedSettingsTimer = 0x7E11;
+constexpr UINT_PTR kDeviceZoneTimer = 0x7E12;
 
 // The tab images added from the icons at start-up, in image-index order; the skin replaces them.
 constexpr UINT kStartIcons[] = {IDI_TAB_CLOCKS,         IDI_TAB_MAP,          IDI_TAB_TOOLS,
@@ -162,9 +165,15 @@ BOOL CMainDlg::OnInitDialog() {
     // Positions past the end of the city store (a list cut short) would give clocks without a
     // name: the first page reads them next. The weather page repairs its own places.
     RepairCityPositions(m_registry, m_citiesDb.GetRecordCount(), m_citiesDb.IsWhole() != FALSE);
+    // Every page reads the home city's time from the home clock: the device's true instant in
+    // the home city's zone, whatever zone the machine is set to.
+    SetHomeClock(ReadHomeClock(m_citiesDb, m_registry));
     // A reminder still to go off goes off when its city's clock shows its time as the rules read
-    // now: a machine whose tzdata changed since it was set moves its city's clock.
-    RefreshArmedReminders(m_citiesDb, m_registry);
+    // now: a machine whose tzdata or zone changed since it was set moves it on the device's clock.
+    RearmReminders();
+    ::SetTimer(m_hWnd, kDeviceZoneTimer, 1000, [](HWND window, UINT, UINT_PTR, DWORD) {
+        if (auto* main = dynamic_cast<CMainDlg*>(CWnd::FromHandlePermanent(window))) main->WatchDeviceZone();
+    });
 
     // The pages apply the skin as they are made: a damaged skin is replaced before that.
     if (const UINT skinMessage = CheckSkinAtStart()) ShowCoreMessage(skinMessage);
@@ -465,6 +474,27 @@ void CMainDlg::Layout() {
     }
 }
 
+void CMainDlg::RearmReminders() {
+    m_remindersZone = device::DeviceZoneName();
+    const ReminderRearming rearming = RefreshArmedReminders(m_citiesDb, m_registry);
+    if (!rearming.failed) return;
+    // Said once for each time they were to be moved; they are moved again at the next start.
+    if (device::ui::IsProgramEnding()) return;
+    ShowCoreMessageBox(nullptr,
+                       LoadCoreString(StorageCauseTextId(rearming.cause)) + L"\n\n" +
+                           LoadCoreString(IDS_REMINDERS_NOT_MOVED),
+                       AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainDlg::WatchDeviceZone() {
+    // The notification service reads a reminder's start time in the device's own zone: when the
+    // machine's zone moves while the program runs, the reminders are set again for it. The
+    // clocks need nothing: the home clock reads the device's true instant. A program that is
+    // ending leaves them to its next start.
+    if (device::ui::IsProgramEnding()) return;
+    if (device::DeviceZoneName() != m_remindersZone) RearmReminders();
+}
+
 LRESULT CMainDlg::OnTellDamagedSettings(WPARAM, LPARAM) {
     // Told over the window as it stands: a timer comes once the window's paints are done (at
     // the start the posted message comes before the first of them).
@@ -477,6 +507,7 @@ LRESULT CMainDlg::OnTellDamagedSettings(WPARAM, LPARAM) {
 
 void CMainDlg::OnDestroy() {
     SetDamagedSettingsTeller(nullptr);
+    ::KillTimer(m_hWnd, kDeviceZoneTimer);
     CDialog::OnDestroy();
     m_tabs.OfferSavePackingList();
     FreeCurrencyList();

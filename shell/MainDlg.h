@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCmdUI;
@@ -137,6 +138,10 @@ protected:
     afx_msg LRESULT OnTellDamagedSettings(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
+    // Once a second (a timer of the window): the reminders are set again when the machine's zone
+    // has moved since they were last set.
+    void WatchDeviceZone();
+
     // Runs a dialog of the main window modally; tests replace it to answer in place of a user.
     virtual void RunHomeCityDialog(int& cityIndex);
     virtual void RunLanguageDialog(int initialSelection);
@@ -173,6 +178,10 @@ private:
     // added to the weather store and its place is where it stands there; else the stored wetp.
     std::array<DWORD, 4> FirstStartWeatherPlaces(DWORD home, bool addHome);
     void BuildStartImages();
+    // Sets the reminders still to go off again for the instants their cities' clocks show their
+    // times at now, in the device's zone as it is now; a storage that refuses is said once, and
+    // they keep their old instants until the next start.
+    void RearmReminders();
     void WriteCurTab(DWORD value);
     void FreeCurrencyList();
 
@@ -198,6 +207,7 @@ private:
     LPWSTR m_tipsEditBar[3] = {};
     CString m_strTitle;
     CFont m_fontTitle;
+    std::string m_remindersZone; // the device's zone the reminders were last set for
     CImageList m_tabImages;
     CString m_strSkinFolder;
     CString m_strSkinImageFolder;

@@ -135,9 +135,13 @@ private:
     BOOL ReadCity(DWORD index, WCHAR nameCountry[160], WCHAR offset[20], WCHAR rule[80]);
     // The position of the city the home location (hlname) names; fallback when it names none.
     DWORD HomeOfLocation(DWORD fallback);
+    // Sets the clock the item reads as the device's local time from the settings just read: the
+    // device's true instant in the home city's zone, or the device's own with zone
+    // synchronisation or without the home city's record.
+    void LoadHomeClock();
     // Applies a rule's daylight saving to an offset as a clock line does: the shift is added
     // while the city's standard time now lies in the rule's window. devHours and devMinutes: the
-    // zone the device's clock stands for (GetLocalUtcOffset), taken once for all the lines.
+    // zone the home clock stands for (GetLocalUtcOffset), taken once for all the lines.
     int ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rule, TodayClockLine* line,
                             int devHours, int devMinutes);
     // A stored rule's fields (copied into the line when one is given), its day numbers dates of

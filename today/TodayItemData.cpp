@@ -4,6 +4,7 @@
 #include "today/TodayItem.h"
 #include "today/TodayText.h"
 
+#include "core/CivilSystemTime.h"
 #include "core/DstMath.h"
 #include "core/ForecastDays.h"
 #include "core/ShippedDefaults.h"
@@ -113,11 +114,45 @@ bool SeekIndex(HANDLE db, DWORD index) {
 
 int ToInt(LPCWSTR text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
 
-SYSTEMTIME Today() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return now;
+// The clock the item reads as the device's local time (LoadSettings sets it): with zone
+// synchronisation, or without the home city's record, the device's own; otherwise the device's
+// true instant (its clock in UTC) read in the home city's zone, by its rule as its clock reads it,
+// so that a machine set to another zone than the home city's still shows every clock right.
+struct ItemHomeClock {
+    bool deviceZone = true;
+    int standardMinutes = 0;
+    dstmath::Rule rule;
+};
+ItemHomeClock g_homeClock;
+
+long long UtcNow() { return static_cast<long long>(device::DeviceTimeNow()); }
+
+// The home clock's zone at a UTC instant, in minutes east of UTC, its summer time included.
+int HomeMinutesAt(long long utc) {
+    if (!g_homeClock.deviceZone)
+        return static_cast<int>((dstmath::WallAt(g_homeClock.rule, g_homeClock.standardMinutes, utc) - utc) / 60);
+    struct tm fields {};
+    if (device::DeviceLocaltime(static_cast<time_t>(utc), &fields)) return static_cast<int>(fields.tm_gmtoff / 60);
+    return 0; // a zone that cannot give the instant: UTC, as the device's clock then reads
 }
+
+// The fields of a civil time, the weekday included (Sunday 0).
+SYSTEMTIME SystemTimeOfCivil(long long civil) {
+    SYSTEMTIME t{};
+    CivilToSystemTime(civil, t);
+    return t;
+}
+
+// The home clock now: the home city's date and time (the device's own with zone
+// synchronisation). Its date is the item's today.
+SYSTEMTIME Today() {
+    const long long utc = UtcNow();
+    return SystemTimeOfCivil(utc + HomeMinutesAt(utc) * 60LL);
+}
+
+// The wall time (civil) now of a clock that stands for the reference zone (hours and minutes of
+// one sign): the device's true instant moved by the zone.
+long long WallOfReference(int hours, int minutes) { return UtcNow() + (60LL * hours + minutes) * 60; }
 
 SYSTEMTIME DateOf(int year, int month, int day) {
     SYSTEMTIME t{};
@@ -269,7 +304,8 @@ void CTodayItem::LoadSettings() {
     RotateClocks(m_viewIndex, index[0], index[1], index[2], index[3], index[4]);
     m_homeIndex = index[0];
 
-    // The zone the device's clock stands for, read once for every line's daylight saving.
+    // The zone the home clock stands for, read once for every line's daylight saving.
+    LoadHomeClock();
     int devHours = 0, devMinutes = 0;
     GetLocalUtcOffset(devHours, devMinutes);
     for (int i = 0; i < m_lineCount; ++i) {
@@ -381,62 +417,39 @@ dstmath::Rule CTodayItem::ReadRule(LPCWSTR nameCountry, LPCWSTR offsetText, LPCW
     return followed(result);
 }
 
-namespace {
-
-// The device's local wall time now as a civil time.
-long long WallNow() {
-    const SYSTEMTIME now = Today();
-    return dstmath::Civil(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
-
-} // namespace
-
 int CTodayItem::ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rawRule, TodayClockLine* line,
                                     int devHours, int devMinutes) {
     const int offset = ToInt(offsetText);
     const dstmath::Rule rule = ReadRule(nameCountry, offsetText, rawRule, line);
     if (!dstmath::Observes(rule)) return offset;
-    // The city's standard time now, from the device's clock and the zone it stands for, is
-    // tested against the window, whose bounds are in the city's standard time, to the minute.
+    // The city's standard time now, from the home clock and the zone it stands for, is tested
+    // against the window, whose bounds are in the city's standard time, to the minute.
     const long long standard =
-        WallNow() + (dstmath::OffsetMinutes(offset) - (60LL * devHours + devMinutes)) * 60;
+        WallOfReference(devHours, devMinutes) + (dstmath::OffsetMinutes(offset) - (60LL * devHours + devMinutes)) * 60;
     return dstmath::AddShift(offset, dstmath::ShiftAt(rule, standard));
 }
 
+void CTodayItem::LoadHomeClock() {
+    g_homeClock = ItemHomeClock{};
+    WCHAR nameCountry[160], offsetText[20], rule[80];
+    // Without the home city's record the device's own zone stands in.
+    if (m_syncLocalZone || !ReadCity(m_storedHomeIndex, nameCountry, offsetText, rule)) return;
+    g_homeClock.deviceZone = false;
+    g_homeClock.standardMinutes = dstmath::OffsetMinutes(ToInt(offsetText));
+    g_homeClock.rule = ReadRule(nameCountry, offsetText, rule, nullptr);
+}
+
 void CTodayItem::GetLocalUtcOffset(int& hours, int& minutes) {
-    if (!m_syncLocalZone) {
-        WCHAR nameCountry[160], offsetText[20], rule[80];
-        if (ReadCity(m_storedHomeIndex, nameCountry, offsetText, rule)) {
-            // The device's clock shows the home city's wall time: its summer time while the
-            // window is open.
-            int offset = ToInt(offsetText);
-            const dstmath::Rule homeRule = ReadRule(nameCountry, offsetText, rule, nullptr);
-            const dstmath::ClockState state = dstmath::WallState(homeRule, dstmath::OffsetMinutes(offset), WallNow(),
-                                                                 static_cast<long long>(device::DeviceTimeNow()));
-            if (state.inside) offset = dstmath::AddShift(offset, state.shift);
-            if (offset >= -100 && offset <= 100) {
-                hours = offset;
-                minutes = 0;
-            } else {
-                hours = offset / 100;
-                minutes = offset % 100;
-            }
-            return;
-        }
-        // Without the home city record the device's own zone stands in.
-    }
-    // The zone the device's clock shows: its daylight bias counts while it observes summer time.
-    TIME_ZONE_INFORMATION tz{};
-    const DWORD period = GetTimeZoneInformation(&tz);
-    const int east =
-        -static_cast<int>(tz.Bias + (period == TIME_ZONE_ID_DAYLIGHT ? tz.DaylightBias : tz.StandardBias));
+    // The zone the home clock shows now: the home city's with its summer time while its window
+    // is open, or with zone synchronisation the device's as its clock shows it.
+    const int east = HomeMinutesAt(UtcNow());
     hours = east / 60;
     minutes = east % 60;
 }
 
 namespace {
 
-// The shift of a city against the device's local time, as hours and minutes.
+// The shift of a city against the home clock, as hours and minutes.
 struct CityShift {
     int dh, dm;
 };
@@ -457,18 +470,18 @@ CityShift ShiftOf(int offset, int devH, int devM) {
     return s;
 }
 
-// The city's clock now from the device clock, the device's UTC offset and the city's offset: the
+// The city's clock now from the home clock, the zone it stands for and the city's offset: the
 // minute (0..59, its carry taken into the hour) and the hour, still to be brought into 0..23
 // (below 0 the city is a day behind, from 24 a day ahead).
 struct CityClock {
-    SYSTEMTIME now; // the device's local time it was taken from
+    SYSTEMTIME now; // the home clock's time it was taken from
     int hour;
     int minute;
 };
 
 CityClock CityClockNow(int offset, int devH, int devM) {
     CityClock clock{};
-    GetLocalTime(&clock.now);
+    clock.now = SystemTimeOfCivil(WallOfReference(devH, devM));
     CityShift s = ShiftOf(offset, devH, devM);
     clock.minute = clock.now.wMinute + s.dm;
     int carry = 0;

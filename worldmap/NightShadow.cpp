@@ -1,41 +1,11 @@
 #include "worldmap/NightShadow.h"
 
-#include "core/CityTime.h"
+#include "core/DstMath.h"
 #include "platform/framework/DC.h"
 
-UtcInstant UtcFromHomeZone(int year, int month, int day, int hour, int minute, int second, int homeZoneHours,
-                           int homeZoneMinutes) {
-    UtcInstant utc;
-    int carry = 0;
-    int m = minute - homeZoneMinutes;
-    while (m < 0) {
-        m += 60;
-        --carry;
-    }
-    while (m > 59) {
-        m -= 60;
-        ++carry;
-    }
-    int hourShift = -homeZoneHours + carry;
-    int h = hour + hourShift;
-    int days = 0;
-    while (h < 0) {
-        h += 24;
-        --days;
-    }
-    while (h > 23) {
-        h -= 24;
-        ++days;
-    }
-    DateTriple date{day, month, year};
-    if (days != 0) date = GetDatePlusDays(year, month, day, days);
-    utc.year = date.year;
-    utc.month = date.month;
-    utc.day = date.day;
-    utc.hour = h;
-    utc.minute = m;
-    utc.second = second;
-    return utc;
+UtcInstant UtcInstantOf(long long utc) {
+    const dstmath::Fields f = dstmath::FieldsOf(utc);
+    return UtcInstant{static_cast<int>(f.year), f.month, f.day, f.hour, f.minute, f.second};
 }
 
 SunPlace SunPlaceAt(const UtcInstant& utc) {

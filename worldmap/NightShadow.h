@@ -19,10 +19,8 @@ struct UtcInstant {
     int second = 0;
 };
 
-// The UTC instant of a local time read on a clock that stands for the home reference zone
-// (hours and minutes east of UTC, both carrying the zone's sign).
-UtcInstant UtcFromHomeZone(int year, int month, int day, int hour, int minute, int second, int homeZoneHours,
-                           int homeZoneMinutes);
+// The fields of a UTC instant given in seconds since 1970-01-01 00:00 UTC.
+UtcInstant UtcInstantOf(long long utc);
 
 // The sun as the night test needs it at that instant.
 SunPlace SunPlaceAt(const UtcInstant& utc);

@@ -454,9 +454,8 @@ void CWorldMapPanel::OnPaint() {
 }
 
 void CWorldMapPanel::DrawNightShadow(CDC* dest, CDC* colour) {
-    CTime now = CTime::GetCurrentTime();
-    UtcInstant utc = UtcFromHomeZone(now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(),
-                                     now.GetSecond(), m_homeZoneHours, m_homeZoneMinutes);
+    // The sun stands where the device's true instant puts it, whatever zone any clock reads.
+    const UtcInstant utc = UtcInstantOf(static_cast<long long>(device::DeviceTimeNow()));
     m_nightShadow.Draw(*dest, *colour, m_mapLeft, m_workWidth - 2 * m_mapLeft, m_mapHeight, utc);
     m_shadowDue = false;
 }

@@ -255,9 +255,8 @@ void CWorldMapPanel::OnTimer(UINT_PTR) {
     if (m_marker.m_hWnd) m_marker.Invalidate(TRUE);
     if (m_syncHomeZone) LoadHomeZone(m_homeZoneHours, m_homeZoneMinutes);
 
-    const CTime current = CTime::GetCurrentTime();
-    // The home city's clocks change on the tick they change on: the device's clock shows its
-    // wall time, tested against its window in its standard time.
+    // The home city's clocks change on the tick they change on: its window is tested at the
+    // device's true instant.
     if (!m_syncHomeZone && WallTimeInsideWindowNow(m_homeRule, m_homeStandard) != m_homeInDst)
         LoadHomeZone(m_homeZoneHours, m_homeZoneMinutes);
 
@@ -266,7 +265,7 @@ void CWorldMapPanel::OnTimer(UINT_PTR) {
 
     const time_t cityHour = CityJudgedHour();
     const int cityIn = (cityHour < m_cityDstEnd && cityHour >= m_cityDstStart) ? 1 : 0;
-    if (cityIn != m_cityInDst || (m_cityHasDst && current.GetYear() != m_cityDstYear)) {
+    if (cityIn != m_cityInDst || (m_cityHasDst && HomeYearNow() != m_cityDstYear)) {
         LoadSelectedCityZone(m_mapCity);
         m_cityDateText = FormatCityDate(m_cityOffset, m_homeZoneHours, m_homeZoneMinutes, 1, m_cityDate);
     }
@@ -374,22 +373,25 @@ void CWorldMapPanel::LoadHomeZone(int& hours, int& minutes) {
     if (m_syncHomeZone) {
         // The zone the device's clock shows, its summer time included; hours and minutes both
         // carry the zone's sign (5 h 30 min east is 5 and 30), as the clocks page takes it.
-        DeviceZoneReferenceNow(hours, minutes);
+        UseHomeClock(HomeClockZone{}, hours, minutes);
         return;
     }
     DWORD home = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClockKey, L"clock");
     if (m_registry.RegistryStatus != CRegistryKey::kFound) home = 0;
-    // The home city's standard offset and rule are kept for the tick's test of its window.
-    m_homeStandard = ReadLeadingInt(m_cities.GetUtcOffset(home));
-    m_homeRule = CityDstRule(m_cities, home);
-    m_homeInDst = HomeCityReferenceNow(m_homeRule, m_homeStandard, hours, minutes);
+    // The home city's standard offset and rule are kept for the tick's test of its window; the
+    // home clock is the device's true instant in the home city's zone, as on the clocks page.
+    const HomeClockZone zone = HomeClockOf(m_cities, home, false);
+    m_homeStandard = zone.standard;
+    m_homeRule = zone.rule;
+    UseHomeClock(zone, hours, minutes);
+    m_homeInDst = WallTimeInsideWindowNow(m_homeRule, m_homeStandard);
 }
 
 void CWorldMapPanel::LoadSelectedCityZone(DWORD cityIndex) {
     m_cityOffset = ReadLeadingInt(m_cities.GetUtcOffset(cityIndex));
     const DstRuleFields rule = CityDstRule(m_cities, cityIndex);
     const time_t instant = CityStandardHour(m_cityOffset, m_homeZoneHours, m_homeZoneMinutes);
-    m_cityDstYear = CTime::GetCurrentTime().GetYear();
+    m_cityDstYear = HomeYearNow();
     const DstWindow window = GetDstWindowAt(rule, m_cityDstYear, instant);
     if (!window.hasDst) {
         // No daylight saving for this city: nothing is ever in force.

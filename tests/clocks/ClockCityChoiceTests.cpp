@@ -93,11 +93,7 @@ protected:
         key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"clock") + suffix, time);
         key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"date") + suffix, date);
         key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"desc") + suffix, desc);
-        ReminderHome home;
-        home.deviceZone = m_page->m_syncLocalZone;
-        home.standard = ReadLeadingInt(m_page->m_cities.GetUtcOffset(CWorldClocksDlg::s_clockCity[0]));
-        home.rule = CityDstRule(m_page->m_cities, CWorldClocksDlg::s_clockCity[0]);
-        ASSERT_TRUE(ScheduleReminder(m_page->m_cities, n, city, home, time, date, desc));
+        ASSERT_TRUE(ScheduleReminder(m_page->m_cities, n, city, time, date, desc));
     }
     int m_taps = 0;
     static NotificationView Reminder(int n) {
@@ -175,7 +171,7 @@ TEST_F(ClockCityChoiceTest, ChoosingACityStoresItAndWorksOutItsZone) {
     EXPECT_EQ(page.m_fullRepaint, 1);
     EXPECT_FALSE(page.m_cityCombo[3].IsWindowVisible());
     page.SendMessage(WM_TIMER);
-    EXPECT_STREQ(page.m_timeText[3].Left(5), L"06:50"); // -2:30 against London +1 at 10:20
+    EXPECT_STREQ(page.m_timeText[3].Left(5), L"07:50"); // -2:30 at 10:20 UTC
     EXPECT_FALSE(testsupport::SaveScreenshot("clocks-city-chosen").empty());
     EXPECT_TRUE(ui::MessageBoxRecords().empty()); // no reminder: no question
 
@@ -293,7 +289,9 @@ TEST_F(ClockCityChoiceTest, AReminderIsOfferedTheOtherCityOfItsName) {
     dt::PressKey(VK_DOWN); // Sydney (Canada)
     dt::PressKey(VK_RETURN);
     ASSERT_EQ(ui::MessageBoxRecords().size(), 1u);
-    EXPECT_EQ(ui::MessageBoxRecords()[0].text, L"Sydney:  09h00, 10/5/2027\n\nTo:\n\nSydney (Canada):  09h00, 10/5/2027");
+    // The reminder names its city as the list does, with its country.
+    EXPECT_EQ(ui::MessageBoxRecords()[0].text,
+              L"Sydney (Australia):  09h00, 10/5/2027\n\nTo:\n\nSydney (Canada):  09h00, 10/5/2027");
 }
 
 // A reminder that went off is over: a new city for its clock offers no move and does not set
@@ -321,11 +319,11 @@ TEST_F(ClockCityChoiceTest, AReminderThatWentOffIsNeitherOfferedAMoveNorSetAgain
 TEST_F(ClockCityChoiceTest, ReminderFollowsItsClockWhenTheUserAgrees) {
     WriteStandardClocks();
     CreatePage();
-    // Home reference London +1 (July). Delhi 09:00 is 04:30 device time.
+    // Delhi 09:00 is 03:30 on the device (UTC), whatever the home city.
     SetReminder(2, Delhi, L"09:00", L"10/05/2027", L"Meet");
     SetReminder(1, Berlin, L"07:15", L"01/06/2027", L"Call");
     const NotificationView reminder1 = Reminder(1);
-    ASSERT_EQ(Stamp(Reminder(2).start), "2027-05-10 04:30:00");
+    ASSERT_EQ(Stamp(Reminder(2).start), "2027-05-10 03:30:00");
 
     // Declined: nothing moves.
     ui::ScriptMessageBoxAnswers({IDNO});
@@ -337,7 +335,7 @@ TEST_F(ClockCityChoiceTest, ReminderFollowsItsClockWhenTheUserAgrees) {
     EXPECT_EQ(question.caption, L"Update");
     EXPECT_EQ(question.text, L"Delhi:  09h00, 10/5/2027\n\nTo:\n\nLondon:  09h00, 10/5/2027");
     EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
-    EXPECT_EQ(Stamp(Reminder(2).start), "2027-05-10 04:30:00");
+    EXPECT_EQ(Stamp(Reminder(2).start), "2027-05-10 03:30:00");
 
     // Agreed: the notification is set for London's 09:00, naming London; the texts stay.
     ui::ClearMessageBoxRecords();
@@ -349,7 +347,7 @@ TEST_F(ClockCityChoiceTest, ReminderFollowsItsClockWhenTheUserAgrees) {
     EXPECT_EQ(ui::MessageBoxRecords()[0].text, L"Delhi:  09h00, 10/5/2027\n\nTo:\n\nNew York:  09h00, 10/5/2027");
     EXPECT_EQ(ui::MessageBoxRecords()[1].text, L"Reminders settings saved...");
     const NotificationView moved = Reminder(2);
-    EXPECT_EQ(Stamp(moved.start), "2027-05-10 14:00:00"); // New York -4 against London +1
+    EXPECT_EQ(Stamp(moved.start), "2027-05-10 13:00:00"); // New York on its summer time, -4
     EXPECT_EQ(moved.text, L"New York:  09h00, 10/5/2027   \n\n\nMeet");
     CRegistryKey key;
     EXPECT_STREQ(key.ReadString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock2"), L"09:00");
@@ -392,8 +390,7 @@ TEST_F(ClockCityChoiceTest, ClockOneAsksWhenItsListClosesAndAgainAfterADecline) 
     OpenList(1);
     dt::PressKey(VK_ESCAPE);
     ASSERT_EQ(ui::MessageBoxRecords().size(), 3u);
-    // Delhi 23:30 is 18:00 in London, whose clocks are back on winter time by then (the device
-    // stands for London, in summer time now).
+    // Delhi 23:30 is 18:00 UTC, the device's zone.
     EXPECT_EQ(Stamp(Reminder(1).start), "2027-12-31 18:00:00");
     EXPECT_EQ(Reminder(1).text.substr(0, 26), L"Delhi:  23h30, 31/12/2027 ");
 }
@@ -402,18 +399,19 @@ TEST_F(ClockCityChoiceTest, ClockOneAsksWhenItsListClosesAndAgainAfterADecline) 
 // device's clock repeats (the notification, set by the reading alone, would go off at the first)
 // does not move: it stays as it was, and the user is told why instead of "saved".
 TEST_F(ClockCityChoiceTest, AReminderThatWouldFallOnARepeatedReadingStaysAndSaysWhy) {
+    // The device in its home city's zone, London.
+    ASSERT_TRUE(device::SetDeviceZone("Europe/London"));
     WriteStandardClocks();
     auto& page = CreatePage();
     // On the day London's clocks go back, the device (London) shows one hour twice; Delhi,
     // without daylight saving, shows that hour's second showing at a reading of its own.
-    const ReminderHome home = ReminderHomeOf(page.m_cities, London, false);
     CString date, time;
     for (int day = 20; day <= 31 && date.IsEmpty(); ++day)
         for (int hour = 0; hour < 24 && date.IsEmpty(); ++hour) {
             CString d, t;
             d.Format(L"%02d/10/2026", day);
             t.Format(L"%02d:00", hour);
-            if (ReminderTimingOf(page.m_cities, Delhi, home, t, d) == ReminderTiming::RepeatedReading) {
+            if (ReminderTimingOf(page.m_cities, Delhi, t, d) == ReminderTiming::RepeatedReading) {
                 date = d;
                 time = t;
             }
@@ -487,7 +485,7 @@ TEST_F(HomeCityChoiceTest, NewHomeCityJoinsTheWeatherCitiesAndShiftsThePlaces) {
     dt::PressKey(VK_RETURN);
     EXPECT_EQ(page.s_clockCity[0], static_cast<DWORD>(NewYork));
     EXPECT_EQ(ReadClock(L"clock"), static_cast<DWORD>(NewYork));
-    EXPECT_EQ(page.m_refHours, -4); // the device's clock now stands for New York's summer time
+    EXPECT_EQ(page.m_refHours, -4); // the home clock now stands for New York's summer time
     EXPECT_STREQ(m_reg.ReadString(HKEY_LOCAL_MACHINE, L"Jorvana", L"hlname"), L"New York:USA");
     EXPECT_TRUE(ui::MessageBoxRecords().empty()); // no reminders: nothing moved, nothing said
 
@@ -502,10 +500,10 @@ TEST_F(HomeCityChoiceTest, NewHomeCityJoinsTheWeatherCitiesAndShiftsThePlaces) {
     EXPECT_EQ(Place(L"wetp2"), 3u);
     EXPECT_EQ(Place(L"wetp3"), 4u);
     EXPECT_EQ(Place(L"wetp4"), 1u);
-    // The next tick shows the city clocks against New York: Berlin (+2) is 6 hours ahead.
+    // The next tick shows New York's own time at home, and Berlin (+2) 6 hours ahead of it.
     page.SendMessage(WM_TIMER);
-    EXPECT_STREQ(page.m_timeText[1].Left(5), L"16:20");
-    EXPECT_STREQ(page.m_timeText[0].Left(5), L"10:20");
+    EXPECT_STREQ(page.m_timeText[1].Left(5), L"12:20");
+    EXPECT_STREQ(page.m_timeText[0].Left(5), L"06:20");
     EXPECT_FALSE(testsupport::SaveScreenshot("clocks-home-city-chosen").empty());
 
     // Choosing London and New York again: New York is known already, no place moves again.

@@ -132,4 +132,13 @@ inline std::string Stamp(const SYSTEMTIME& st) {
     return text;
 }
 
+// A device zone hours:minutes east of UTC all year (both of one sign), as a POSIX rule.
+inline std::string FixedZone(int hours, int minutes) {
+    const int east = 60 * hours + minutes, size = east < 0 ? -east : east;
+    char text[32];
+    std::snprintf(text, sizeof text, "<%c%02d%02d>%c%d:%02d", east < 0 ? '-' : '+', size / 60, size % 60,
+                  east < 0 ? '+' : '-', size / 60, size % 60);
+    return text;
+}
+
 } // namespace clocktests

@@ -49,22 +49,22 @@ protected:
 };
 
 TEST_F(ClockPaintingTest, TimesDatesAndNamesStandWhereThePortraitLayoutPutsThem) {
-    // 240 x 320: W 240, A 242, R 80, X0 92.
+    // 240 x 320: W 240, A 242, R 80, X0 92. 10:20 UTC: London (home) shows 11:20.
     WriteStandardClocks();
     CWorldClocksDlg& page = CreatePage();
     auto r = RecordPaint(page);
     RecordedCall home;
-    ASSERT_TRUE(DrawnAt(*r, L"10:20", 92, 5, &home));
+    ASSERT_TRUE(DrawnAt(*r, L"11:20", 92, 5, &home));
     EXPECT_EQ(home.textColour, RGB(51, 102, 150));
     EXPECT_EQ(home.fontHeight, 24);
     EXPECT_EQ(home.fontWeight, 700);
     EXPECT_EQ(home.bkMode, TRANSPARENT);
     EXPECT_TRUE(DrawnAt(*r, L"15/07/2026    Wed", 92, 30));
     RecordedCall city;
-    ASSERT_TRUE(DrawnAt(*r, L"14:50", 175, 90, &city)); // clock 2
+    ASSERT_TRUE(DrawnAt(*r, L"15:50", 175, 90, &city)); // clock 2
     EXPECT_EQ(city.textColour, RGB(150, 0, 0));
     EXPECT_EQ(city.fontHeight, 14);
-    EXPECT_TRUE(DrawnAt(*r, L"21:20", 175, 170)); // clock 4
+    EXPECT_TRUE(DrawnAt(*r, L"22:20", 175, 170)); // clock 4
     ASSERT_TRUE(DrawnAt(*r, L"15/07 Wed", 175, 185, &city)); // raised clear of the icons
     EXPECT_EQ(city.fontWeight, 400);
     EXPECT_TRUE(DrawnAt(*r, L"London", 95, 60));
@@ -77,7 +77,7 @@ TEST_F(ClockPaintingTest, TimesDatesAndNamesStandWhereThePortraitLayoutPutsThem)
 }
 
 TEST_F(ClockPaintingTest, TwelveHourSuffixFollowsTheDigits) {
-    device::SetDeviceClock("2026-07-15T00:05:00Z");
+    device::SetDeviceClock("2026-07-14T23:05:00Z"); // 00:05 in London
     WriteStandardClocks();
     CWorldClocksDlg& page = CreatePage();
     page.SetTwelveHourMode(1);
@@ -107,7 +107,7 @@ TEST_F(ClockPaintingTest, SquareShapeDrawsCityDatesWithoutTheirWeekday) {
     ASSERT_EQ(page.Geometry().shape, ClockScreenShape::Square);
     auto r = RecordPaint(page);
     // R 54, X0 66: clock 1's time at (R - 4, R + 5), its date at (R - 4, R + 21) in the small font.
-    EXPECT_TRUE(DrawnAt(*r, L"11:20", 50, 59));
+    EXPECT_TRUE(DrawnAt(*r, L"12:20", 50, 59)); // Berlin
     RecordedCall date;
     ASSERT_TRUE(DrawnAt(*r, L"15/07", 50, 75, &date));
     EXPECT_EQ(date.fontHeight, 12);

@@ -156,11 +156,12 @@ TEST_F(ClockRefreshTest, ATickPresentsOneFrameOfOnlyWhatItMoved) {
 }
 
 TEST_F(ClockRefreshTest, NewMinuteAndMidnight) {
-    device::SetDeviceClock("2026-07-15T12:34:59Z");
+    // Home London on its summer time, an hour ahead of the device (UTC).
+    device::SetDeviceClock("2026-07-15T11:34:59Z");
     WriteStandardClocks();
     CWorldClocksDlg& page = CreatePage();
     const ClockGeometry g = page.Geometry();
-    device::SetDeviceClock("2026-07-15T12:35:00Z");
+    device::SetDeviceClock("2026-07-15T11:35:00Z");
     {
         Invalid invalid;
         Tick(page, invalid);
@@ -174,12 +175,12 @@ TEST_F(ClockRefreshTest, NewMinuteAndMidnight) {
         EXPECT_FALSE(invalid.At(d.x, d.y));
         EXPECT_STREQ(page.m_timeText[0], L"12:35:00");
     }
-    device::SetDeviceClock("2026-07-15T23:59:59Z");
+    device::SetDeviceClock("2026-07-15T22:59:59Z");
     {
         Invalid invalid;
         Tick(page, invalid);
     }
-    device::SetDeviceClock("2026-07-16T00:00:00Z");
+    device::SetDeviceClock("2026-07-15T23:00:00Z");
     Invalid invalid;
     Tick(page, invalid);
     for (int clock = 0; clock < 5; ++clock) {
@@ -192,14 +193,14 @@ TEST_F(ClockRefreshTest, NewMinuteAndMidnight) {
 }
 
 TEST_F(ClockRefreshTest, ACityClocksOwnMidnightRedrawsItsDateAtOnce) {
-    // Home London in summer time (the device's clock shows its wall time): New York's midnight
-    // comes at 05:00 home time, not at the home clock's midnight.
-    device::SetDeviceClock("2026-07-15T04:59:59Z");
+    // Home London in summer time: New York's midnight comes at 05:00 home time (04:00 UTC), not
+    // at the home clock's midnight.
+    device::SetDeviceClock("2026-07-15T03:59:59Z");
     WriteStandardClocks();
     CWorldClocksDlg& page = CreatePage();
     const ClockGeometry g = page.Geometry();
     EXPECT_STREQ(page.m_dateText[3], L"14/07 Tue");
-    device::SetDeviceClock("2026-07-15T05:00:00Z");
+    device::SetDeviceClock("2026-07-15T04:00:00Z");
     Invalid invalid;
     Tick(page, invalid);
     EXPECT_STREQ(page.m_dateText[3], L"15/07 Wed");
@@ -215,12 +216,12 @@ TEST_F(ClockRefreshTest, ClocksThatGoBackAtMidnightKeepTheirDateOnTheTickTheyCha
         testsupport::InProgramFolder(L"cities.lst"),
         std::string(kCityList).replace(0, std::string("Test cities\n6\n").size(), "Test cities\n7\n") +
             "America/Santiago;Santiago;Chile;-70;-33;-4;1;249;0;94;23\n");
-    device::SetDeviceClock("2026-04-05T03:59:59Z"); // 04:59:59 summer time at home in London
+    device::SetDeviceClock("2026-04-05T02:59:59Z"); // 03:59:59 summer time at home in London
     WriteClockSettings(London, Berlin, Delhi, NewYork, 5);
     CWorldClocksDlg& page = CreatePage();
     EXPECT_STREQ(page.m_timeText[4], L"23:59:59");
     EXPECT_STREQ(page.m_dateText[4], L"04/04 Sat");
-    device::SetDeviceClock("2026-04-05T04:00:00Z");
+    device::SetDeviceClock("2026-04-05T03:00:00Z");
     Invalid invalid;
     Tick(page, invalid);
     EXPECT_STREQ(page.m_timeText[4], L"23:00:00");
@@ -259,7 +260,7 @@ TEST_F(ClockRefreshTest, WindowsOfTheNewYearAreTakenWhileThePageRuns) {
 }
 
 TEST_F(ClockRefreshTest, HomeCitysOwnDaylightSavingReachesTheReferenceWithinAMinute) {
-    // London (home) opens its window on 31 March at 01:00; the device's clock shows home time.
+    // London (home) opens its window on 31 March at 01:00 (UTC, the device's zone).
     ASSERT_TRUE(device::SetDeviceZone("UTC"));
     device::SetDeviceClock("2026-03-31T00:59:59Z");
     WriteStandardClocks(0);
@@ -274,7 +275,8 @@ TEST_F(ClockRefreshTest, HomeCitysOwnDaylightSavingReachesTheReferenceWithinAMin
     Invalid invalid;
     Tick(page, invalid);
     EXPECT_EQ(page.m_refHours, 1);
-    EXPECT_STREQ(page.m_timeText[2], L"05:30:30"); // Delhi: 01:00 home summer time + 4:30
+    EXPECT_STREQ(page.m_timeText[0], L"02:00:30"); // London on its summer time
+    EXPECT_STREQ(page.m_timeText[2], L"06:30:30"); // Delhi: 02:00 home summer time + 4:30
 }
 
 } // namespace

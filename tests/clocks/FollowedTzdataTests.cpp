@@ -97,28 +97,27 @@ TEST_F(FollowedTzdataTest, AReminderStillToGoOffIsSetAgainAtTheStartAfterTheMach
     {
         CCitiesDb cities;
         cities.Open();
-        ASSERT_TRUE(ScheduleReminder(cities, 1, Dropville, ReadReminderHome(cities, reg), L"12:00", L"01/07/2027",
-                                     L"Meet"));
+        ASSERT_TRUE(ScheduleReminder(cities, 1, Dropville, L"12:00", L"01/07/2027", L"Meet"));
         // 12:00 in Dropville on summer time is 10:00 UTC, 02:00 on the device.
         EXPECT_EQ(clocktests::Stamp(clocktests::AllNotifications().at(0).start), "2027-07-01 02:00:00");
-        EXPECT_EQ(RefreshArmedReminders(cities, reg), 0);
+        EXPECT_EQ(RefreshArmedReminders(cities, reg).moved, 0);
     }
 
     // Started again on the second release: 12:00 in Dropville is 11:00 UTC, 04:00 on the device.
     StartOn(*m_second);
     CCitiesDb cities;
     cities.Open();
-    EXPECT_EQ(RefreshArmedReminders(cities, reg), 1);
+    EXPECT_EQ(RefreshArmedReminders(cities, reg).moved, 1);
     const auto notifications = clocktests::AllNotifications();
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_EQ(clocktests::Stamp(notifications[0].start), "2027-07-01 04:00:00");
     EXPECT_EQ(notifications[0].title, L"Jorvana Reminder1");
-    EXPECT_EQ(RefreshArmedReminders(cities, reg), 0);
+    EXPECT_EQ(RefreshArmedReminders(cities, reg).moved, 0);
 
     // Clock 1 on Hourville without the reminder (its move declined): it stays Dropville's.
     StartOn(*m_first);
     reg.WriteDword(HKEY_LOCAL_MACHINE, clockstest::kClockKey, L"clock1", Hourville);
-    EXPECT_EQ(RefreshArmedReminders(cities, reg), 0);
+    EXPECT_EQ(RefreshArmedReminders(cities, reg).moved, 0);
     EXPECT_EQ(clocktests::Stamp(clocktests::AllNotifications().at(0).start), "2027-07-01 04:00:00");
 }
 

@@ -61,15 +61,12 @@ std::shared_ptr<const device::TzZone> Zone(const std::string& name) {
     return zone;
 }
 
-// Whether the home clock of this city reads the zone's time at utc: on the first start the
-// device's clock is taken to show the home city's wall time, and every other clock is shifted
-// from the city's offset, its summer time judged from that wall time.
+// Whether the home clock of this city reads the zone's time at utc: the city's offset at that
+// instant, its summer time included, is the zone's.
 bool HomeClockRight(const HomeCityCandidate& city, const device::TzZone& zone, time_t utc) {
-    const int deviceOffset = zone.TypeAt(utc).utcOffset;
-    const time_t wall = utc + deviceOffset;
-    const bool summer = WallTimeInsideWindow(city.rule, city.offset, wall, utc);
-    return OffsetMinutes(summer ? AddDstShift(city.offset, city.rule.shift) : city.offset) * 60 ==
-           deviceOffset;
+    const int standardMinutes = OffsetMinutes(city.offset);
+    return dstmath::MinutesAt(city.rule, standardMinutes, utc + standardMinutes * 60LL) * 60 ==
+           zone.TypeAt(utc).utcOffset;
 }
 
 // 15 January 2026 and 1 May 2028, noon UTC: the rules' own year and a later one whose dates the

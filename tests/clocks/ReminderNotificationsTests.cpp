@@ -1,12 +1,13 @@
-// Reminder notifications: a reminder's time in its clock city converted into device time, the
-// notification record it is set with, finding it again by title, replacing and clearing it, and
-// the daylight saving of the home city and the clock city.
+// Reminder notifications: a reminder's time in its clock city converted into the device's local
+// time, the notification record it is set with, finding it again by title, replacing and clearing
+// it, and the daylight saving of the clock city and of the device's own zone.
 
 #include "ClockDialogsTestSupport.h"
 #include "clocks/ReminderNotifications.h"
 #include "clocks/StoredCityIndexes.h"
 #include "platform/framework/Time.h"
 #include "support/DeviceFileAccess.h"
+#include "support/ZoneTime.h"
 
 namespace {
 
@@ -51,23 +52,21 @@ protected:
         m_db.Open();
     }
     // The device-local instant at which the city at zone shows hour:minute on the date, the
-    // device's clock standing for a home at refH:refM.
+    // device's zone refH:refM east of UTC all year.
     std::string Instant(int hour, int minute, int day, int month, int year, int refH, int refM, int zone) {
-        ReminderHome home;
-        home.standard = refM == 0 ? refH : refH * 100 + refM; // an HhmmOffset
+        EXPECT_TRUE(device::SetDeviceZone(clocktests::FixedZone(refH, refM)));
         CString name;
         name.Format(zone < 0 ? L"West%d:X" : L"East%d:X", zone < 0 ? -zone : zone);
         EXPECT_TRUE(m_db.FindCity(name)) << name.Str();
         SYSTEMTIME st{};
-        if (!ReminderDueTime(m_db, m_db.GetCurrentIndex(), home, hour, minute, day, month, year, st))
-            return "none";
+        if (!ReminderDueTime(m_db, m_db.GetCurrentIndex(), hour, minute, day, month, year, st)) return "none";
         return Stamp(st);
     }
     CCitiesDb m_db;
 };
 
 TEST_F(ReminderDueTimeTest, CityTimeBecomesDeviceTime) {
-    // Home reference UTC+1.
+    // A device at UTC+1.
     EXPECT_EQ(Instant(9, 0, 10, 5, 2010, 1, 0, 9), "2010-05-10 01:00:00");
     EXPECT_EQ(Instant(9, 0, 10, 5, 2010, 1, 0, -5), "2010-05-10 15:00:00");
     EXPECT_EQ(Instant(9, 0, 10, 5, 2010, 1, 0, 1), "2010-05-10 09:00:00");
@@ -86,11 +85,9 @@ TEST_F(ReminderDueTimeTest, CityTimeBecomesDeviceTime) {
     EXPECT_EQ(Instant(9, 0, 29, 2, 2011, 1, 0, 1), "none");
     EXPECT_EQ(Instant(9, 0, 10, 13, 2010, 1, 0, 1), "none");
     // The weekday is the instant's own: 10 May 2010 was a Monday.
-    ReminderHome home;
-    home.standard = 1;
     ASSERT_TRUE(m_db.FindCity(L"East9:X"));
     SYSTEMTIME st{};
-    ASSERT_TRUE(ReminderDueTime(m_db, m_db.GetCurrentIndex(), home, 9, 0, 10, 5, 2010, st));
+    ASSERT_TRUE(ReminderDueTime(m_db, m_db.GetCurrentIndex(), 9, 0, 10, 5, 2010, st));
     EXPECT_EQ(st.wDayOfWeek, 1);
     EXPECT_EQ(st.wSecond, 0);
 }
@@ -119,28 +116,15 @@ protected:
         user.pwszDialogText = text.data();
         return CeSetUserNotificationEx(nullptr, &trigger, &user);
     }
-    // A home at a fixed offset, without daylight saving.
-    static ReminderHome FixedHome(int offset) {
-        ReminderHome home;
-        home.standard = offset;
-        return home;
-    }
     CCitiesDb m_db;
 };
 
 TEST_F(ReminderNotificationsTest, ArmReplaceAndClearAReminder) {
-    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 0); // home: Berlin
-    const ReminderHome berlin = ReadReminderHome(m_db, m_reg);
-    EXPECT_FALSE(berlin.deviceZone);
-    EXPECT_EQ(berlin.standard, 1);
-    EXPECT_TRUE(berlin.rule.hasDst);
-    EXPECT_EQ(berlin.rule.startDay, 90);
-    EXPECT_EQ(berlin.rule.endDay, 300);
-    // Here the device's clock stands for UTC+1 all year.
-    const ReminderHome home = FixedHome(1);
+    // Here the device's zone is UTC+1 all year.
+    ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(1, 0)));
     HANDLE other = SetOther(L"Jorvana Reminder1 "); // not the title: one blank more
 
-    ASSERT_TRUE(ScheduleReminder(m_db, 1, 4, home, L"09:00", L"10/05/2010", L"Meet"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 1, 4, L"09:00", L"10/05/2010", L"Meet"));
     auto all = AllNotifications();
     ASSERT_EQ(all.size(), 2u);
     const auto r = all[1]; // a copy: all is read anew below
@@ -153,7 +137,7 @@ TEST_F(ReminderNotificationsTest, ArmReplaceAndClearAReminder) {
     EXPECT_EQ(FindReminderNotification(L"jorvana reminder1"), nullptr);
 
     // Armed again for New York: the same notification, moved; the other one untouched.
-    ASSERT_TRUE(ScheduleReminder(m_db, 1, 3, home, L"09:00", L"10/05/2010", L"Call"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 1, 3, L"09:00", L"10/05/2010", L"Call"));
     all = AllNotifications();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1].handle, r.handle);
@@ -162,14 +146,14 @@ TEST_F(ReminderNotificationsTest, ArmReplaceAndClearAReminder) {
     EXPECT_EQ(all[0].handle, other);
 
     // A time that does not exist leaves the armed reminder as it was.
-    EXPECT_FALSE(ScheduleReminder(m_db, 1, 3, home, L"25:00", L"10/05/2010", L"Call"));
-    EXPECT_FALSE(ScheduleReminder(m_db, 1, 3, home, L"09:00", L"30/02/2010", L"Call"));
+    EXPECT_FALSE(ScheduleReminder(m_db, 1, 3, L"25:00", L"10/05/2010", L"Call"));
+    EXPECT_FALSE(ScheduleReminder(m_db, 1, 3, L"09:00", L"30/02/2010", L"Call"));
     EXPECT_EQ(Stamp(AllNotifications()[1].start), "2010-05-10 15:00:00");
 
     // Moving only touches an armed reminder.
-    EXPECT_FALSE(MoveReminder(m_db, 2, 4, home, L"09:00", L"10/05/2010", L"x"));
+    EXPECT_FALSE(MoveReminder(m_db, 2, 4, L"09:00", L"10/05/2010", L"x"));
     EXPECT_EQ(FindReminderNotification(L"Jorvana Reminder2"), nullptr);
-    ASSERT_TRUE(MoveReminder(m_db, 1, 4, home, L"23:30", L"10/05/2010", L"Call"));
+    ASSERT_TRUE(MoveReminder(m_db, 1, 4, L"23:30", L"10/05/2010", L"Call"));
     EXPECT_EQ(Stamp(AllNotifications()[1].start), "2010-05-10 15:30:00");
     EXPECT_EQ(AllNotifications()[1].handle, r.handle);
 
@@ -194,32 +178,36 @@ TEST_F(ReminderNotificationsTest, OnePassFindsTheFirstOfEachTitle) {
     EXPECT_EQ(found[4], nullptr);
 
     // Arming replaces the first of two alike; clearing removes the first and leaves the second.
-    ASSERT_TRUE(ScheduleReminder(m_db, 0, 0, ReadReminderHome(m_db, m_reg), L"12:00", L"01/06/2010", L"Lunch"));
+    // Berlin's 12:00 in its summer is 10:00 on the device (UTC).
+    ASSERT_TRUE(ScheduleReminder(m_db, 0, 0, L"12:00", L"01/06/2010", L"Lunch"));
     auto all = AllNotifications();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].handle, first);
-    EXPECT_EQ(Stamp(all[0].start), "2010-06-01 12:00:00");
+    EXPECT_EQ(Stamp(all[0].start), "2010-06-01 10:00:00");
     EXPECT_EQ(all[1].text, L"other");
     ClearReminder(0);
     EXPECT_EQ(FindReminderNotification(L"Jorvana Reminder"), second);
 }
 
-TEST_F(ReminderNotificationsTest, DaylightSavingOfTheHomeCityAndTheClockCity) {
-    // Home Berlin (+1, summer time from 31 March 02:00 to 27 October 03:00 of its standard
-    // time): on 1 May the device's clock shows Berlin summer time, UTC+2.
-    const ReminderHome home = ReadReminderHome(m_db, m_reg);
-    // Delhi (+5:30) in a summer of its own (+6:30): 10:00 there is 03:30 UTC, 05:30 in Berlin.
-    ASSERT_TRUE(ScheduleReminder(m_db, 2, 1, home, L"10:00", L"10/05/2010", L"Tea"));
+TEST_F(ReminderNotificationsTest, TheCitysDaylightSavingGivesTheInstantAndTheDevicesZoneItsReading) {
+    // Delhi (+5:30) in a summer of its own (+6:30): 10:00 there is 03:30 UTC, 05:30 on a device in
+    // Berlin on its summer time.
+    ASSERT_TRUE(device::SetDeviceZone("Europe/Berlin"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 2, 1, L"10:00", L"10/05/2010", L"Tea"));
     EXPECT_EQ(Stamp(AllNotifications()[0].start), "2010-05-10 05:30:00");
     // An unreadable city is taken at UTC with an empty name.
-    ASSERT_TRUE(ScheduleReminder(m_db, 3, 999, home, L"10:00", L"10/05/2010", L"x"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 3, 999, L"10:00", L"10/05/2010", L"x"));
     auto all = AllNotifications();
     EXPECT_EQ(Stamp(all[1].start), "2010-05-10 12:00:00");
     EXPECT_EQ(all[1].text, L":  10h00, 10/5/2010   \n\n\nx");
-    // With zone synchronisation the device's own zone (UTC here) gives its clock.
-    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"syncltz", 1);
-    ASSERT_TRUE(ScheduleReminder(m_db, 2, 1, ReadReminderHome(m_db, m_reg), L"10:00", L"10/05/2010", L"Tea"));
-    EXPECT_EQ(Stamp(AllNotifications()[0].start), "2010-05-10 03:30:00");
+    // On a device in UTC the same instant reads 03:30, whatever the home city (Berlin) and with
+    // zone synchronisation or without.
+    ASSERT_TRUE(device::SetDeviceZone("UTC"));
+    for (DWORD sync : {0u, 1u}) {
+        m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"syncltz", sync);
+        ASSERT_TRUE(ScheduleReminder(m_db, 2, 1, L"10:00", L"10/05/2010", L"Tea"));
+        EXPECT_EQ(Stamp(AllNotifications()[0].start), "2010-05-10 03:30:00") << sync;
+    }
 }
 
 TEST_F(ReminderNotificationsTest, AReminderSetBeforeAChangeForATimeAfterItIsDueAtThatTime) {
@@ -228,7 +216,6 @@ TEST_F(ReminderNotificationsTest, AReminderSetBeforeAChangeForATimeAfterItIsDueA
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 4);
     ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
     device::SetDeviceClock("2010-03-31T00:58:00Z");
-    const ReminderHome home = ReadReminderHome(m_db, m_reg);
     struct Case {
         const wchar_t* berlin;
         const char* tokyo;
@@ -240,16 +227,16 @@ TEST_F(ReminderNotificationsTest, AReminderSetBeforeAChangeForATimeAfterItIsDueA
                           Case{L"03:30 27/10/2010", "2010-10-27 10:30:00"},
                           Case{L"04:30 27/10/2010", "2010-10-27 12:30:00"}}) {
         const CString text(c.berlin);
-        ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, home, text.Left(5), text.Mid(6), L"x"));
+        ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, text.Left(5), text.Mid(6), L"x"));
         EXPECT_EQ(Stamp(AllNotifications()[0].start), c.tokyo) << text.Str().c_str();
     }
     // Already over: the minutes before the current one; not yet: the current one and after.
-    EXPECT_TRUE(ReminderIsPast(m_db, 0, home, L"01:57", L"31/03/2010"));
-    EXPECT_FALSE(ReminderIsPast(m_db, 0, home, L"01:58", L"31/03/2010"));
-    EXPECT_FALSE(ReminderIsPast(m_db, 0, home, L"03:00", L"31/03/2010"));
+    EXPECT_TRUE(ReminderIsPast(m_db, 0, L"01:57", L"31/03/2010"));
+    EXPECT_FALSE(ReminderIsPast(m_db, 0, L"01:58", L"31/03/2010"));
+    EXPECT_FALSE(ReminderIsPast(m_db, 0, L"03:00", L"31/03/2010"));
     // Tokyo's own clock: 09:58 now.
-    EXPECT_TRUE(ReminderIsPast(m_db, 4, home, L"09:57", L"31/03/2010"));
-    EXPECT_FALSE(ReminderIsPast(m_db, 4, home, L"09:58", L"31/03/2010"));
+    EXPECT_TRUE(ReminderIsPast(m_db, 4, L"09:57", L"31/03/2010"));
+    EXPECT_FALSE(ReminderIsPast(m_db, 4, L"09:58", L"31/03/2010"));
 }
 
 TEST_F(ReminderNotificationsTest, InTheHourThatComesTwiceAReminderSetInTheSecondPassIsForItsSecondTime) {
@@ -258,28 +245,63 @@ TEST_F(ReminderNotificationsTest, InTheHourThatComesTwiceAReminderSetInTheSecond
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 4);
     ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
     device::SetDeviceClock("2010-10-27T02:10:00Z");
-    const ReminderHome home = ReadReminderHome(m_db, m_reg);
     // 03:30 is still to come (02:30 UTC, 11:30 in Tokyo); 03:05 is over both times.
-    EXPECT_FALSE(ReminderIsPast(m_db, 0, home, L"03:30", L"27/10/2010"));
-    ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, home, L"03:30", L"27/10/2010", L"x"));
+    EXPECT_FALSE(ReminderIsPast(m_db, 0, L"03:30", L"27/10/2010"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, L"03:30", L"27/10/2010", L"x"));
     EXPECT_EQ(Stamp(AllNotifications()[0].start), "2010-10-27 11:30:00");
-    EXPECT_TRUE(ReminderIsPast(m_db, 0, home, L"03:05", L"27/10/2010"));
+    EXPECT_TRUE(ReminderIsPast(m_db, 0, L"03:05", L"27/10/2010"));
     // In the first pass (03:10 summer time, 01:10 UTC) the first 03:30 is meant, and 03:05 is
     // the one still to come.
     device::SetDeviceClock("2010-10-27T01:10:00Z");
-    ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, home, L"03:30", L"27/10/2010", L"x"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 1, 0, L"03:30", L"27/10/2010", L"x"));
     EXPECT_EQ(Stamp(AllNotifications()[0].start), "2010-10-27 10:30:00");
-    EXPECT_FALSE(ReminderIsPast(m_db, 0, home, L"03:05", L"27/10/2010"));
+    EXPECT_FALSE(ReminderIsPast(m_db, 0, L"03:05", L"27/10/2010"));
 
-    // Home Berlin, whose wall time the device's clock shows: in the second pass (03:10, 02:10
-    // UTC) the reminder at 03:30 goes off when the clock shows 03:30 again.
+    // Home Berlin on a device whose zone has Berlin's rule: in the second pass (03:10, 02:10 UTC)
+    // the reminder at 03:30 goes off when the clock shows 03:30 again.
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 0);
-    ASSERT_TRUE(device::SetDeviceZone("UTC"));
-    device::SetDeviceClock("2010-10-27T03:10:00Z"); // read as Berlin's 03:10, the second one
-    const ReminderHome berlin = ReadReminderHome(m_db, m_reg);
-    EXPECT_FALSE(ReminderIsPast(m_db, 0, berlin, L"03:30", L"27/10/2010"));
-    ASSERT_TRUE(ScheduleReminder(m_db, 0, 0, berlin, L"03:30", L"27/10/2010", L"x"));
+    ASSERT_TRUE(device::SetDeviceZone("CET-1CEST,J90/2,J300/4"));
+    device::SetDeviceClock("2010-10-27T02:10:00Z");
+    EXPECT_FALSE(ReminderIsPast(m_db, 0, L"03:30", L"27/10/2010"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 0, 0, L"03:30", L"27/10/2010", L"x"));
     EXPECT_EQ(Stamp(AllNotifications()[1].start), "2010-10-27 03:30:00");
+}
+
+// Two cities of one name: a reminder names its city as the lists do, with its country; one set
+// before it did, naming the shared name alone, is still its clock's city and is set again at the
+// start, taking the country.
+TEST_F(ClockDialogTest, AReminderNamesItsCityWithTheCountryWhereTheNameIsShared) {
+    // Positions: Tokyo 0, Vancouver (Canada) 1, Vancouver (USA) 2.
+    WriteCities({{"Vancouver", "Canada", "-8"}, {"Vancouver", "USA", "-8"}, {"Tokyo", "Japan", "9"}});
+    CCitiesDb db;
+    db.Open();
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 1);
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock3", 2);
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock3", L"01:30");
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date3", L"07/11/2027");
+    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc3", L"x");
+    ASSERT_TRUE(ScheduleReminder(db, 3, 2, L"01:30", L"07/11/2027", L"x"));
+    EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
+    EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
+
+    // As set before, an hour off on a machine in another zone and naming the name alone.
+    std::wstring title = kReminderTitles[3], text = L"Vancouver:  01h30, 7/11/2027   \n\n\nx";
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    trigger.stStartTime = SYSTEMTIME{2027, 11, 0, 7, 8, 30, 0, 0};
+    CE_USER_NOTIFICATION user{};
+    user.ActionFlags = kReminderActionFlags;
+    user.pwszDialogTitle = title.data();
+    user.pwszDialogText = text.data();
+    ASSERT_NE(CeSetUserNotificationEx(AllNotifications().at(0).handle, &trigger, &user), nullptr);
+    EXPECT_EQ(RefreshArmedReminders(db, m_reg).moved, 1);
+    EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
+    EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
+    // The other city of the name is not the reminder's: a clock on it leaves the reminder alone.
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock3", 1);
+    ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
+    EXPECT_EQ(RefreshArmedReminders(db, m_reg).moved, 0);
 }
 
 // Reminders with the shipped city list, whose rules are those of its year, on a device in the
@@ -301,32 +323,11 @@ protected:
         EXPECT_TRUE(m_db.FindCity(nameCountry));
         return m_db.GetCurrentIndex();
     }
-    // What tzdata makes of a wall time in a zone: the device's wall time at that instant.
-    static std::string TzdataDeviceTime(const std::string& zone, int y, int mo, int d, int h, int mi) {
-        std::string error;
-        const auto cityZone = device::LoadZoneNamed(zone, &error);
-        struct tm wall {};
-        wall.tm_year = y - 1900;
-        wall.tm_mon = mo - 1;
-        wall.tm_mday = d;
-        wall.tm_hour = h;
-        wall.tm_min = mi;
-        wall.tm_isdst = -1;
-        int64_t utc = 0;
-        struct tm local {};
-        if (!cityZone || !device::UtcFromLocal(*cityZone, &wall, &utc) || !device::LocalFromUtc(*device::DeviceZone(), utc, &local))
-            return "no tzdata for " + zone;
-        char text[40];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        return text;
-    }
     CCitiesDb m_db;
 };
 
 TEST_F(ShippedListReminderTest, InTheYearAfterTheListsYearRemindersAreDueWhenTzdataSays) {
     device::SetDeviceClock("2028-01-15T12:00:00Z");
-    const ReminderHome home = ReadReminderHome(m_db, m_reg);
     struct Case {
         LPCWSTR city;
         const char* zone;
@@ -352,14 +353,13 @@ TEST_F(ShippedListReminderTest, InTheYearAfterTheListsYearRemindersAreDueWhenTzd
         CString time, date;
         time.Format(L"%02d:%02d", c.hour, c.minute);
         date.Format(L"%02d/%02d/2028", c.day, c.month);
-        ASSERT_TRUE(ScheduleReminder(m_db, 1, City(c.city), home, time, date, L"x"));
-        EXPECT_EQ(Stamp(AllNotifications().at(0).start), TzdataDeviceTime(c.zone, 2028, c.month, c.day, c.hour, c.minute))
+        ASSERT_TRUE(ScheduleReminder(m_db, 1, City(c.city), time, date, L"x"));
+        EXPECT_EQ(Stamp(AllNotifications().at(0).start), testsupport::DeviceReadingOf(c.zone, 2028, c.month, c.day, c.hour, c.minute))
             << c.zone << " " << time.Str().c_str() << " " << date.Str().c_str();
     }
 }
 
 TEST_F(ShippedListReminderTest, AReminderForAReadingTheDevicesClockShowsTwiceIsArmedOnlyWhereItGoesOffThen) {
-    const ReminderHome home = ReadReminderHome(m_db, m_reg);
     const DWORD berlin = City(L"Berlin:Germany"), newYork = City(L"New York:United States of America");
     struct Case {
         const char* now;
@@ -387,13 +387,13 @@ TEST_F(ShippedListReminderTest, AReminderForAReadingTheDevicesClockShowsTwiceIsA
     };
     for (const Case& c : cases) {
         device::SetDeviceClock(c.now);
-        EXPECT_EQ(ReminderTimingOf(m_db, c.city, home, c.time, c.date), c.timing)
+        EXPECT_EQ(ReminderTimingOf(m_db, c.city, c.time, c.date), c.timing)
             << c.now << " " << CString(c.time).Str().c_str();
     }
     // Armed in the second pass, the second 02:30 is handed over as 02:30 and goes off at 01:30
     // UTC, not before.
     device::SetDeviceClock("2026-10-25T01:10:00Z");
-    ASSERT_TRUE(ScheduleReminder(m_db, 0, berlin, home, L"02:30", L"25/10/2026", L"x"));
+    ASSERT_TRUE(ScheduleReminder(m_db, 0, berlin, L"02:30", L"25/10/2026", L"x"));
     EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2026-10-25 02:30:00");
 }
 

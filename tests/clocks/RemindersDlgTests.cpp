@@ -31,6 +31,8 @@ protected:
         const DWORD clocks[kReminderCount] = {0, 4, 3, 1, 2};
         for (int k = 0; k < kReminderCount; ++k)
             m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, kClockValueNames[k], clocks[k]);
+        // The device in its home city's zone (Berlin at +1 all year, as the list has it).
+        ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(1, 0)));
     }
 
     // Runs the form; the script acts as the user and closes it (the saved message is answered).
@@ -89,6 +91,14 @@ TEST_F(RemindersDlgTest, FirstRunShowsEmptyRemindersAndClosingArmsNothing) {
         EXPECT_EQ(Alarm(name), L"") << std::wstring(name);
     EXPECT_TRUE(AllNotifications().empty());
     EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Reminders settings saved..."}));
+
+    // At 20:00 UTC Tokyo (+9) is already on 2 May: its reminder proposes its own today.
+    device::SetDeviceClock("2010-05-01T20:00:00Z");
+    Run([](CRemindersDlg& dlg) {
+        EXPECT_EQ(Text(dlg.m_editDay[1]), CString(L"02"));
+        EXPECT_EQ(Text(dlg.m_editDay[2]), CString(L"01")); // New York
+        Close(dlg);
+    });
 }
 
 TEST_F(RemindersDlgTest, ArmedRemindersAreSavedSetInDeviceTimeAndShownAgain) {

@@ -114,13 +114,14 @@ TEST_F(ClocksPageTest, LayoutFollowsTheScreenShape) {
 }
 
 TEST_F(ClocksPageTest, FiveClocksAtAFixedInstantInSummer) {
-    // 15 July 2026 10:20:30, device zone UTC; London (home, +1 in summer) is the reference.
+    // 15 July 2026 10:20:30 UTC, device zone UTC; London (home, +1 in summer) is the reference,
+    // and the home clock shows London's own time at that instant, not the device's.
     WriteStandardClocks();
     CWorldClocksDlg& page = CreatePage();
     EXPECT_EQ(page.m_refHours, 1);
     EXPECT_EQ(page.m_refMinutes, 0);
-    const wchar_t* times[5] = {L"10:20:30", L"11:20:30", L"14:50:30", L"05:20:30", L"21:20:30"};
-    const int zones[5] = {0, 2, 530, -4, 12};
+    const wchar_t* times[5] = {L"11:20:30", L"12:20:30", L"15:50:30", L"06:20:30", L"22:20:30"};
+    const int zones[5] = {1, 2, 530, -4, 12};
     for (int i = 0; i < 5; ++i) {
         EXPECT_STREQ(page.m_timeText[i], times[i]) << i;
         EXPECT_EQ(page.m_zone[i], zones[i]) << i;
@@ -130,23 +131,23 @@ TEST_F(ClocksPageTest, FiveClocksAtAFixedInstantInSummer) {
     EXPECT_STREQ(page.m_dateText[0], L"15/07/2026    Wed");
     EXPECT_STREQ(page.m_dateText[3], L"15/07 Wed");
 
-    EXPECT_STREQ(page.GetClockTimeText(1), L"London: 15/07, 10:20");
-    EXPECT_STREQ(page.GetClockTimeText(3), L"Delhi: 15/07 Wed, 14:50");
+    EXPECT_STREQ(page.GetClockTimeText(1), L"London: 15/07, 11:20");
+    EXPECT_STREQ(page.GetClockTimeText(3), L"Delhi: 15/07 Wed, 15:50");
     EXPECT_STREQ(page.GetClockTimeText(6), L"");
     EXPECT_STREQ(page.GetClockCityName(4), L"Auckland");
     EXPECT_STREQ(page.GetClockCityName(5), L"");
 
     page.SetTwelveHourMode(1);
-    EXPECT_STREQ(page.GetClockTimeText(1), L"London: 15/07, 10:20 AM");
-    EXPECT_STREQ(page.GetClockTimeText(3), L"Delhi: 15/07 Wed, 02:50 PM");
-    EXPECT_STREQ(page.GetClockTimeText(5), L"Auckland: 15/07 Wed, 09:20 PM");
+    EXPECT_STREQ(page.GetClockTimeText(1), L"London: 15/07, 11:20 AM");
+    EXPECT_STREQ(page.GetClockTimeText(3), L"Delhi: 15/07 Wed, 03:50 PM");
+    EXPECT_STREQ(page.GetClockTimeText(5), L"Auckland: 15/07 Wed, 10:20 PM");
     // Painting puts the time texts in twelve-hour form; leaving the mode rebuilds them at once.
     page.Invalidate();
     device::display::test::PumpUntilIdle();
-    EXPECT_STREQ(page.m_timeText[4], L"09:20:30");
+    EXPECT_STREQ(page.m_timeText[4], L"10:20:30");
     page.SetTwelveHourMode(0);
-    EXPECT_STREQ(page.m_timeText[4], L"21:20:30");
-    EXPECT_STREQ(page.GetClockTimeText(5), L"Auckland: 15/07 Wed, 21:20");
+    EXPECT_STREQ(page.m_timeText[4], L"22:20:30");
+    EXPECT_STREQ(page.GetClockTimeText(5), L"Auckland: 15/07 Wed, 22:20");
 }
 
 TEST_F(ClocksPageTest, SouthernSummerIsAppliedBeforeItsEndInTheNewYear) {
@@ -184,13 +185,14 @@ TEST_F(ClocksPageTest, SynchronisedZoneTakesTheDevicesStandardZone) {
     EXPECT_STREQ(summer.m_timeText[1], L"12:20:30"); // Berlin
     EXPECT_STREQ(summer.m_timeText[3], L"06:20:30"); // New York
 
-    // Without synchronisation the home clock is the device's own zone as an offset.
+    // Without synchronisation the home clock is London's own, whatever the device's zone.
     DestroyPage();
     ASSERT_TRUE(device::SetDeviceZone("Asia/Kolkata"));
     WriteStandardClocks(0);
     CWorldClocksDlg& local = CreatePage();
-    EXPECT_EQ(local.m_zone[0], 530);
-    EXPECT_STREQ(local.m_timeText[0], L"15:50:30");
+    EXPECT_EQ(local.m_zone[0], 1);
+    EXPECT_STREQ(local.m_timeText[0], L"11:20:30");
+    EXPECT_STREQ(local.m_timeText[2], L"15:50:30");
 }
 
 TEST_F(ClocksPageTest, TipsBalloonStandsOnTheClockArea) {

@@ -111,8 +111,8 @@ Zone	Test/Forever	-8:00	-	PST	2026 Mar 8 2:00
     // On 1 August they go back from 04:00 to 03:00: 03:30 comes twice, an hour apart.
     EXPECT_EQ(WallToStandard(rule, Civil(2021, 8, 1, 3, 30)), Civil(2021, 8, 1, 1, 30));
     EXPECT_EQ(WallToStandardLater(rule, Civil(2021, 8, 1, 3, 30)), Civil(2021, 8, 1, 2, 30));
-    // The device's clock at 12:00 on 1 June shows the city's wall time: two hours of summer.
-    const ClockState june = WallState(rule, 60, Civil(2021, 6, 1, 12), Civil(2021, 6, 1, 9));
+    // On 1 June (10:00 standard time, 09:00 UTC) the city keeps two hours of summer.
+    const ClockState june = StateAt(rule, Civil(2021, 6, 1, 10));
     EXPECT_TRUE(june.inside);
     EXPECT_EQ(june.shift, 2);
 

@@ -2,6 +2,7 @@
 // zone, whatever the device's own zone.
 #include "core/HomeClock.h"
 
+#include "core/CityTime.h"
 #include "platform/base/CString.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
@@ -60,13 +61,14 @@ TEST_F(HomeClockTest, ReadsTheDevicesInstantInTheHomeZoneAcrossItsChanges) {
         const char* utc;
         const wchar_t* wall;
         int refHours;
+        const wchar_t* newYork; // a city at -5 read against the home reference
     } cases[] = {
-        {"2026-03-29T00:59:59Z", L"2026-03-29 01:59:59 0", 1},
-        {"2026-03-29T01:00:00Z", L"2026-03-29 03:00:00 0", 2},
-        {"2026-10-25T00:59:59Z", L"2026-10-25 02:59:59 0", 2},
-        {"2026-10-25T01:00:00Z", L"2026-10-25 02:00:00 0", 1},
-        {"2026-12-31T23:30:00Z", L"2027-01-01 00:30:00 5", 1},
-        {"2037-07-01T12:00:00Z", L"2037-07-01 14:00:00 3", 2},
+        {"2026-03-29T00:59:59Z", L"2026-03-29 01:59:59 0", 1, L"19:59:59"},
+        {"2026-03-29T01:00:00Z", L"2026-03-29 03:00:00 0", 2, L"20:00:00"},
+        {"2026-10-25T00:59:59Z", L"2026-10-25 02:59:59 0", 2, L"19:59:59"},
+        {"2026-10-25T01:00:00Z", L"2026-10-25 02:00:00 0", 1, L"20:00:00"},
+        {"2026-12-31T23:30:00Z", L"2027-01-01 00:30:00 5", 1, L"18:30:00"},
+        {"2037-07-01T12:00:00Z", L"2037-07-01 14:00:00 3", 2, L"07:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utc);
@@ -76,32 +78,24 @@ TEST_F(HomeClockTest, ReadsTheDevicesInstantInTheHomeZoneAcrossItsChanges) {
         HomeReferenceNow(hours, minutes);
         EXPECT_EQ(hours, c.refHours);
         EXPECT_EQ(minutes, 0);
+        EXPECT_EQ(FormatCityTime(-5, hours, minutes), c.newYork);
     }
 }
 
-TEST_F(HomeClockTest, WallTimesBackToTheInstantTheyStandFor) {
-    SetHomeClock(Paris());
-    auto utcOf = [](int y, int mo, int d, int h, int mi) {
-        return HomeWallToUtc(dstmath::Civil(y, mo, d, h, mi));
-    };
-    // Winter and summer.
-    EXPECT_EQ(utcOf(2026, 12, 13, 14, 30), dstmath::Civil(2026, 12, 13, 13, 30));
-    EXPECT_EQ(utcOf(2026, 7, 1, 14, 30), dstmath::Civil(2026, 7, 1, 12, 30));
-    // Skipped when the clocks go forward: moved forward with them; shown twice: the first.
-    EXPECT_EQ(utcOf(2026, 3, 29, 2, 30), dstmath::Civil(2026, 3, 29, 1, 30));
-    EXPECT_EQ(utcOf(2026, 10, 25, 2, 30), dstmath::Civil(2026, 10, 25, 0, 30));
-    // A half-hour home: India at 530 without summer time.
+TEST_F(HomeClockTest, AHalfHourHomeAndItsYear) {
+    // India at 530 without summer time, on the Tokyo device.
     HomeClockZone india;
     india.deviceZone = false;
     india.standard = 530;
     SetHomeClock(india);
-    device::SetDeviceClock("2026-12-13T12:00:00Z");
-    EXPECT_EQ(Now(), L"2026-12-13 17:30:00 0");
+    device::SetDeviceClock("2026-12-31T18:00:00Z"); // 03:00 on 1 January 2027 in Tokyo
+    EXPECT_EQ(Now(), L"2026-12-31 23:30:00 4");
+    EXPECT_EQ(HomeYearNow(), 2026);
     int hours = 0, minutes = 0;
     HomeReferenceNow(hours, minutes);
     EXPECT_EQ(hours, 5);
     EXPECT_EQ(minutes, 30);
-    EXPECT_EQ(utcOf(2026, 12, 13, 17, 30), dstmath::Civil(2026, 12, 13, 12, 0));
+    EXPECT_EQ(FormatCityTime(9, hours, minutes), L"03:00:00");
 }
 
 } // namespace

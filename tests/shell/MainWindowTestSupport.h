@@ -44,6 +44,7 @@ public:
     int todayRuns = 0;
 
     using CMainDlg::OnCommand;
+    using CMainDlg::WatchDeviceZone; // what the window's timer calls once a second
     // A pop-up's items after the window's command update, as the user would see them.
     void UpdatePopup(CMenu* popup) { OnInitMenuPopup(popup, 0, FALSE); }
 

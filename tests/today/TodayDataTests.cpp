@@ -4,6 +4,7 @@
 #include "TodayTestSupport.h"
 #include "support/DstChangeTable.h"
 #include "support/TzdataFixture.h"
+#include "support/ZoneTime.h"
 
 #include <algorithm>
 #include <map>
@@ -16,6 +17,13 @@ class TodayData : public TodayTest {
 protected:
     bool Has(const std::vector<std::wstring>& texts, const std::wstring& t) {
         return std::find(texts.begin(), texts.end(), t) != texts.end();
+    }
+    // The lines' times ("HH:MM") of a fresh paint, in drawing order, the home line's first.
+    std::vector<std::wstring> LineTimes() {
+        std::vector<std::wstring> times;
+        for (const std::wstring& t : Paint())
+            if (t.size() == 5 && t[2] == L':') times.push_back(t);
+        return times;
     }
 };
 
@@ -89,9 +97,9 @@ TEST_F(TodayData, SouthernSummerFromJanuaryAndZonesMoreThanADayApart) {
     EXPECT_FALSE(Has(june, L"21:00"));
     device::SetDeviceClock("2026-12-10T10:00:00Z");
     EXPECT_TRUE(Has(Paint(), L"21:00"));
-    // Home Pago Pago (-11) at 23:30: Kiritimati (+14) is 25 hours ahead, at 00:30.
+    // Home Pago Pago (-11) at 23:30 (10:30 UTC): Kiritimati (+14) is 25 hours ahead, at 00:30.
     Write(L"Jorvana\\wrldclk", L"syncltz", 0);
-    device::SetDeviceClock("2026-02-10T23:30:00Z");
+    device::SetDeviceClock("2026-02-11T10:30:00Z");
     auto texts = Paint();
     EXPECT_TRUE(Has(texts, L"23:30"));
     EXPECT_TRUE(Has(texts, L"00:30"));
@@ -159,18 +167,69 @@ TEST_F(TodayData, InTheYearAfterTheListsYearEveryLineReadsTzdataAroundEveryChang
         zone = row.zone;
         Write(L"Jorvana\\wrldclk", L"clock", indexOf(row.home));
         device::SetDeviceClock(row.instant);
-        // The lines' times in drawing order, the home line's first.
-        std::vector<std::string> times;
-        for (const std::wstring& t : Paint())
-            if (t.size() == 5 && t[2] == L':') times.emplace_back(t.begin(), t.end());
+        const std::vector<std::wstring> times = LineTimes();
         ASSERT_EQ(times.size(), 5u) << row.instant;
         for (int i = 0; i < 4; ++i)
-            if (times[i + 1] != row.texts[i].substr(0, 5) && ++failures <= 20)
+            if (std::string(times[i + 1].begin(), times[i + 1].end()) != row.texts[i].substr(0, 5) && ++failures <= 20)
                 ADD_FAILURE() << "home " << std::string(row.home.begin(), row.home.end()) << " at " << row.instant
-                              << ": line " << i + 1 << " shows " << times[i + 1] << ", tzdata " << row.texts[i];
+                              << ": line " << i + 1 << " shows " << std::string(times[i + 1].begin(), times[i + 1].end())
+                              << ", tzdata " << row.texts[i];
     }
     EXPECT_GT(rows, 500);
     EXPECT_EQ(failures, 0);
+}
+
+// Home Paris on machines in UTC, Tokyo and New York, and in Paris: every line shows tzdata's time
+// on each side of Paris's changes and New York's own, a year's end and a clock far ahead.
+TEST_F(TodayData, HomeParisLinesShowTzdataWhateverZoneTheMachineIsIn) {
+    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/cities.lst", testsupport::InProgramFolder(L"cities.lst"));
+    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/dstyears.lst",
+                              testsupport::InProgramFolder(L"dstyears.lst"));
+    CCitiesDb cities;
+    cities.Open();
+    const std::pair<LPCWSTR, const char*> lines[5] = {{L"Paris:France", "Europe/Paris"},
+                                                      {L"New York:United States of America", "America/New_York"},
+                                                      {L"London:United Kingdom", "Europe/London"},
+                                                      {L"Tokyo:Japan", "Asia/Tokyo"},
+                                                      {L"Sydney:Australia", "Australia/Sydney"}};
+    const LPCWSTR names[5] = {L"clock", L"clock1", L"clock2", L"clock3", L"clock4"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cities.FindCity(lines[i].first));
+        Write(L"Jorvana\\wrldclk", names[i], cities.GetCurrentIndex());
+    }
+    Write(L"Jorvana\\wrldclk", L"syncltz", 0);
+    Write(L"Jorvana", L"todaynbcs", 5);
+    StartScreen();
+    for (const char* machine : {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"}) {
+        ASSERT_TRUE(device::SetDeviceZone(machine));
+        for (const char* instant : {"2026-03-08T06:59:00Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:00Z",
+                                    "2026-03-29T01:00:00Z", "2026-10-25T00:59:00Z", "2026-10-25T01:00:00Z",
+                                    "2026-11-01T05:59:00Z", "2026-11-01T06:00:00Z", "2026-12-13T12:00:00Z",
+                                    "2026-12-31T23:30:00Z", "2037-07-01T12:00:00Z"}) {
+            device::SetDeviceClock(instant);
+            const std::vector<std::wstring> times = LineTimes();
+            ASSERT_EQ(times.size(), 5u) << machine << " " << instant;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(times[i], testsupport::TimeText(testsupport::WallInZone(lines[i].second, testsupport::UtcOf(instant)),
+                                                          false))
+                    << machine << " " << instant << " line " << i;
+        }
+    }
+}
+
+// The item's today is the home city's: on a machine in UTC still on 15 June, home Tokyo is on the
+// 16th, and Berlin's forecast dated the 16th shows its first three days.
+TEST_F(TodayData, TodayIsTheHomeCitysDate) {
+    SeedCities();
+    Write(L"Jorvana\\wrldclk", L"clock", 5);  // Tokyo
+    Write(L"Jorvana\\wrldclk", L"clock1", 0); // Berlin
+    Write(L"Jorvana\\wrldclk", L"syncltz", 0);
+    SeedWeather(L"16/06/2026", L"", L"");
+    device::SetDeviceClock("2026-06-15T23:30:00Z");
+    StartScreen();
+    auto texts = Paint();
+    EXPECT_TRUE(Has(texts, L"08:30")); // Tokyo
+    for (const wchar_t* t : {L"20\u00B0", L"21\u00B0", L"22\u00B0"}) EXPECT_TRUE(Has(texts, t)) << t;
 }
 
 TEST_F(TodayData, WeatherColumnsFollowTheRecordsAge) {

@@ -90,16 +90,18 @@ TEST(SunPosition, DayAndNightTurnAtThePublishedSunriseAndSunset) {
     EXPECT_NEAR(set, 6 * 60 + 54, 4);
 }
 
-TEST_F(WorldMapTest, UtcFromTheHomeZoneCrossesDaysMonthsAndYears) {
-    UtcInstant a = UtcFromHomeZone(2009, 12, 31, 23, 30, 15, -2, 0);
-    EXPECT_EQ((std::vector<int>{a.year, a.month, a.day, a.hour, a.minute, a.second}),
-              (std::vector<int>{2010, 1, 1, 1, 30, 15}));
-    UtcInstant b = UtcFromHomeZone(2009, 3, 1, 3, 10, 0, 5, 30);
-    EXPECT_EQ((std::vector<int>{b.year, b.month, b.day, b.hour, b.minute}), (std::vector<int>{2009, 2, 28, 21, 40}));
-    UtcInstant c = UtcFromHomeZone(2008, 2, 28, 22, 45, 0, -3, -30);
-    EXPECT_EQ((std::vector<int>{c.year, c.month, c.day, c.hour, c.minute}), (std::vector<int>{2008, 2, 29, 2, 15}));
-    UtcInstant d = UtcFromHomeZone(2009, 6, 21, 12, 0, 0, 0, 0);
-    EXPECT_EQ((std::vector<int>{d.year, d.month, d.day, d.hour, d.minute}), (std::vector<int>{2009, 6, 21, 12, 0}));
+TEST_F(WorldMapTest, UtcInstantFieldsCrossDaysMonthsAndYears) {
+    const struct {
+        long long utc;
+        std::vector<int> fields;
+    } cases[] = {{1262309415, {2010, 1, 1, 1, 30, 15}},  // the first hours of a year
+                 {1204252500, {2008, 2, 29, 2, 35, 0}},   // a leap day
+                 {1245585600, {2009, 6, 21, 12, 0, 0}},
+                 {-1, {1969, 12, 31, 23, 59, 59}}};       // before 1970
+    for (const auto& c : cases) {
+        const UtcInstant u = UtcInstantOf(c.utc);
+        EXPECT_EQ((std::vector<int>{u.year, u.month, u.day, u.hour, u.minute, u.second}), c.fields) << c.utc;
+    }
 }
 
 // Night rows of one column, row by row.

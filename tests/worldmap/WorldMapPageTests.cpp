@@ -21,6 +21,7 @@
 #include "support/Screenshots.h"
 #include "support/TzdataFixture.h"
 #include "support/WindowedDevice.h"
+#include "support/ZoneTime.h"
 #include "weather/ForecastDlg.h"
 
 #include <chrono>
@@ -318,13 +319,14 @@ TEST_F(WorldMapPageTest, CornerIconEnlargesTheMapOnWideScreensOnly) {
 
 TEST_F(WorldMapPageTest, SelectedCityTimeDateAndDaylightSaving) {
     RecordingMapPanel& page = CreateLondonPage(Berlin);
-    // July: London (home) runs at +1, Berlin at +2; the device clock stands for the home zone.
+    // July: London (home) runs at +1, Berlin at +2; at 10:20:30 UTC (the device's zone) Berlin
+    // shows 12:20:30, whatever zone the device's clock is set to.
     EXPECT_EQ(page.m_homeZoneHours, 1);
     EXPECT_TRUE(page.m_homeInDst);
     EXPECT_EQ(page.m_cityOffset, 2);
     EXPECT_EQ(page.m_cityInDst, 1);
-    EXPECT_EQ(page.m_cityTimeText, CString(L"11:20:30"));
-    EXPECT_EQ(page.m_cityHour, 11);
+    EXPECT_EQ(page.m_cityTimeText, CString(L"12:20:30"));
+    EXPECT_EQ(page.m_cityHour, 12);
     EXPECT_EQ(page.m_cityDateText.Left(10), CString(L"15/07/2026"));
     CString rise, set, length;
     page.m_sunriseValue.GetWindowText(rise);
@@ -388,12 +390,12 @@ TEST_F(WorldMapPageTest, APageLeftOpenAcrossTheNewYearTakesTheNewYearsWindows) {
     EXPECT_EQ(page.m_cityOffset, 2);
     DestroyPage();
 
-    // A home without daylight saving (the device clock stands for Delhi): noon there is 08:30
-    // in Berlin on 15 April.
+    // A home without daylight saving (Delhi): noon there (06:30 UTC) is 08:30 in Berlin on 15
+    // April.
     device::SetDeviceClock("2026-12-31T23:59:00Z");
     WriteClocks(Delhi, Berlin, London, NewYork, Auckland);
     RecordingMapPanel& fromDelhi = CreatePage();
-    device::SetDeviceClock("2027-04-15T12:00:00Z");
+    device::SetDeviceClock("2027-04-15T06:30:00Z");
     Tick();
     EXPECT_EQ(fromDelhi.m_cityTimeText, CString(L"08:30:00"));
     EXPECT_EQ(fromDelhi.m_cityDateText.Left(10), CString(L"15/04/2027"));
@@ -401,9 +403,9 @@ TEST_F(WorldMapPageTest, APageLeftOpenAcrossTheNewYearTakesTheNewYearsWindows) {
 
 TEST_F(WorldMapPageTest, LastHourOfDaylightSavingIsStillObserved) {
     NoTips();
-    // The device clock stands for Delhi (+5:30): 07:00 there is 02:30 standard time in Berlin on
-    // the window's last day (day 300, until 03:00), so Berlin still shows 03:30 summer time.
-    device::SetDeviceClock("2026-10-27T07:00:00Z");
+    // Home Delhi (+5:30): 07:00 there (01:30 UTC) is 02:30 standard time in Berlin on the
+    // window's last day (day 300, until 03:00), so Berlin still shows 03:30 summer time.
+    device::SetDeviceClock("2026-10-27T01:30:00Z");
     WriteClocks(Delhi, Berlin, London, NewYork, Auckland);
     Write(L"Jorvana\\map", L"mapclock", Berlin);
     RecordingMapPanel& page = CreatePage();
@@ -494,16 +496,17 @@ TEST_F(WorldMapPageTest, OnTheNightTheClocksGoBackTheSunTimesAreThoseOfTheDay) {
 }
 
 TEST_F(WorldMapPageTest, ClocksThatSkipMidnightShowTheNewDateAtOnce) {
-    // A city whose summer time starts at its midnight: 23:59:59 on 5 September is followed by
-    // 01:00:00 on the 6th; the date is redrawn although the clock never shows 00:00:00.
+    // A city whose summer time starts at its midnight (04:00 UTC): 23:59:59 on 5 September is
+    // followed by 01:00:00 on the 6th; the date is redrawn although the clock never shows
+    // 00:00:00.
     testsupport::WriteDeviceFile(testsupport::InProgramFolder(L"cities.lst"),
                                  "cities\n2\n" + kLondon2026 +
                                      "America/Santiago;Santiago;Chile;-70;-33;-4;1;249;0;94;23\n");
     const DWORD london[5] = {0, 1, 1, 1, 1}; // London summer time at home
-    RecordingMapPanel& page = CreatePageOn("UTC", "2026-09-06T04:59:59Z", london, 1);
+    RecordingMapPanel& page = CreatePageOn("UTC", "2026-09-06T03:59:59Z", london, 1);
     Tick();
     EXPECT_EQ(page.m_cityTimeText, CString(L"23:59:59"));
-    device::SetDeviceClock("2026-09-06T05:00:00Z");
+    device::SetDeviceClock("2026-09-06T04:00:00Z");
     page.SendMessage(WM_TIMER, 0, 0); // not painted yet
     EXPECT_EQ(page.m_cityTimeText, CString(L"01:00:00"));
     EXPECT_EQ(page.m_cityDateText.Left(10), CString(L"06/09/2026"));
@@ -515,7 +518,7 @@ TEST_F(WorldMapPageTest, ClocksThatSkipMidnightShowTheNewDateAtOnce) {
 }
 
 TEST_F(WorldMapPageTest, TwelveHourDisplay) {
-    device::SetDeviceClock("2026-07-15T00:05:00Z");
+    device::SetDeviceClock("2026-07-14T23:05:00Z"); // 00:05 in London
     Write(L"Jorvana", L"twelvehour", 1);
     auto recorder = std::make_shared<device::gdi::CallRecorder>();
     device::gdi::SetDefaultRecorder(recorder);
@@ -543,7 +546,7 @@ TEST_F(WorldMapPageTest, TwelveHourDisplay) {
     // Back to 24 hours: the time text is taken again at once.
     page.SetTwelveHourMode(0);
     EXPECT_FALSE(page.m_twelveHour);
-    EXPECT_EQ(page.m_cityTimeText.Left(5), CString(L"00:05")); // the home city reads the device clock
+    EXPECT_EQ(page.m_cityTimeText.Left(5), CString(L"00:05")); // London's own time
 }
 
 // On every shape the twelve-hour suffix stands clear of the sun picture and of the Rise&Set
@@ -819,7 +822,7 @@ TEST_F(WorldMapPageTest, CityChoiceFromTheNameRow) {
     EXPECT_EQ(page.m_firstTick, 1);
     EXPECT_EQ(page.m_cityName, CString(L"Delhi"));
     Tick();
-    EXPECT_EQ(page.m_cityTimeText, CString(L"14:50:30")); // the device clock reads London's +1
+    EXPECT_EQ(page.m_cityTimeText, CString(L"15:50:30")); // 10:20:30 UTC in Delhi
 }
 
 // Each city of a name two cities of the shipped list share is the map's city by keys, by a tap
@@ -1037,6 +1040,40 @@ TEST_F(WorldMapPageTest, TheSelectedCityAndTheCityInformationReadTheTzdataOfEach
     EXPECT_EQ(seen[3], L"02:30:00");
     EXPECT_EQ(seen[4], L"Daylight saving: Not observing now\nDST start/end: 28/3/2027 - 31/10/2027\nGmt: 2h");
     EXPECT_EQ(seen[5], L"Daylight saving: Observing now\nDST start/end: 14/3/2027 -\nGmt: -8h + 1h (DST)");
+}
+
+// Home Paris on machines in UTC, Tokyo and New York, and in Paris: the selected city (New York,
+// then Sydney) shows tzdata's time and date on each side of Paris's changes and New York's own.
+TEST_F(WorldMapPageTest, TheSelectedCityShowsTzdataWhateverZoneTheMachineIsIn) {
+    testsupport::CopyToDevice(fs::path(JORVANA_DATA_DIR) / "cities.lst", testsupport::InProgramFolder(L"cities.lst"));
+    testsupport::CopyToDevice(fs::path(JORVANA_DATA_DIR) / "dstyears.lst",
+                              testsupport::InProgramFolder(L"dstyears.lst"));
+    CCitiesDb cities;
+    cities.Open();
+    auto indexOf = [&](LPCWSTR nameCountry) {
+        EXPECT_TRUE(cities.FindCity(nameCountry));
+        return cities.GetCurrentIndex();
+    };
+    const DWORD paris = indexOf(L"Paris:France"), newYork = indexOf(L"New York:United States of America"),
+                sydney = indexOf(L"Sydney:Australia");
+    const DWORD clocks[5] = {paris, newYork, sydney, newYork, sydney};
+    const char* const instants[] = {"2026-03-08T06:59:59Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:59Z",
+                                    "2026-03-29T01:00:00Z", "2026-10-25T00:59:59Z", "2026-10-25T01:00:00Z",
+                                    "2026-11-01T05:59:59Z", "2026-11-01T06:00:00Z", "2026-12-31T23:30:00Z"};
+    for (const char* machine : {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"}) {
+        for (const auto& [city, zone] : {std::pair{newYork, "America/New_York"}, {sydney, "Australia/Sydney"}}) {
+            SCOPED_TRACE(std::string(machine) + " " + zone);
+            RecordingMapPanel& page = CreatePageOn(machine, instants[0], clocks, city);
+            for (const char* instant : instants) {
+                device::SetDeviceClock(instant);
+                Tick();
+                const testsupport::ZoneWall wall = testsupport::WallInZone(zone, testsupport::UtcOf(instant));
+                EXPECT_EQ(std::wstring(page.m_cityTimeText), testsupport::TimeText(wall)) << instant;
+                EXPECT_EQ(std::wstring(page.m_cityDateText), testsupport::DateText(wall, true)) << instant;
+            }
+            DestroyPage();
+        }
+    }
 }
 
 } // namespace
