@@ -752,9 +752,8 @@ TEST_F(WorldMapPageTest, SunIconAndInfoAreaOnTheNameRow) {
 // The forecast opens while one of its days falls on the view's five dates: from four days before
 // its date (its first day in the last slot) to the end of its fifth day.
 TEST_F(WorldMapPageTest, ForecastOpensWhileOneOfItsDaysIsShown) {
-    NoTips();
-    Write(L"Jorvana\\map", L"mapclock", Berlin);
-    RecordingMapPanel& page = CreatePage();
+    // Home London: its winter days are the device's UTC days.
+    RecordingMapPanel& page = CreateLondonPage(Berlin);
     std::wstring berlin;
     for (int day = 0; day < 5; ++day)
         berlin += L"W01^Sunny^Day 03/0" + std::to_wstring(5 + day) + L"/2026^10:00^1^9^5^N^x^10^60^10^";
