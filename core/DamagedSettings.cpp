@@ -26,11 +26,7 @@ uint64_t g_connection = 0; // the device connection the notes are of
 
 // The notes are of one device: a device opened afresh (a new root) starts without any.
 void FollowDeviceLocked() {
-    device::DeviceDb* db = device::DeviceDb::Get();
-    const uint64_t connection = db ? db->Serial() : 0;
-    if (connection == g_connection) return;
-    g_connection = connection;
-    g_damaged.clear();
+    if (device::DeviceDb::OpenedSince(g_connection)) g_damaged.clear();
 }
 
 // Key paths and value names are matched as the registry matches them: letter case aside.

@@ -35,11 +35,7 @@ uint64_t g_deferredConnection = 0;
 
 // Forgets what was deferred for another device than the one open now.
 void FollowDeviceLocked() {
-    device::DeviceDb* db = device::DeviceDb::Get();
-    const uint64_t connection = db ? db->Serial() : 0;
-    if (connection == g_deferredConnection) return;
-    g_deferredConnection = connection;
-    g_deferred.clear();
+    if (device::DeviceDb::OpenedSince(g_deferredConnection)) g_deferred.clear();
 }
 
 // Key paths and value names match as the registry matches them: letter case aside. Every read
