@@ -51,7 +51,8 @@ DeferredReplacement* FindDeferredLocked(HKEY root, LPCWSTR path, LPCWSTR name) {
 
 } // namespace
 
-void CRegistryKey::DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name, const SettingReplacement& replacement) {
+void CRegistryKey::DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
+                                    const SettingReplacement& replacement) {
     std::lock_guard lock(g_deferredMutex);
     FollowDeviceLocked();
     if (DeferredReplacement* d = FindDeferredLocked(root, path, name)) {

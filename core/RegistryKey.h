@@ -53,7 +53,8 @@ public:
     // every read of it gives the replacement, and no write touches the stored value, so that a
     // program that ends before then leaves the damage as it found it. Held for the device the
     // process has open now.
-    static void DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name, const SettingReplacement& replacement);
+    static void DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
+                                 const SettingReplacement& replacement);
     // Stores the deferred replacement in place of the value (or removes it) and forgets it; true
     // when it is stored. False, with nothing deferred any more, when the store refused it.
     static bool ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name);

@@ -27,8 +27,9 @@ std::array<DWORD, M> FirstOtherThan(const std::array<DWORD, N>& candidates, std:
 // clock1 .. clock4: the shipped clock cities in order; one that is the home city is passed over
 // and the spare clock city closes the list.
 inline std::array<DWORD, 4> ClockCities(DWORD homeCity) {
-    const std::array<DWORD, 5> candidates = {shipped::kClockCity[0], shipped::kClockCity[1], shipped::kClockCity[2],
-                                             shipped::kClockCity[3], shipped::kSpareClockCity};
+    const std::array<DWORD, 5> candidates = {shipped::kClockCity[0], shipped::kClockCity[1],
+                                             shipped::kClockCity[2], shipped::kClockCity[3],
+                                             shipped::kSpareClockCity};
     return FirstOtherThan<4>(candidates, homeCity);
 }
 

@@ -155,7 +155,8 @@ BOOL CMainDlg::OnInitDialog() {
         FinishFirstStart();
     }
 
-    CheckPlaceSettings(m_registry, m_citiesDb, m_weatherDb, m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock"));
+    CheckPlaceSettings(m_registry, m_citiesDb, m_weatherDb,
+                       m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock"));
     // Positions past the end of a city store that is not whole (a list cut short) would give
     // clocks without a name: the first page reads them next. The weather page repairs its own.
     RepairCityPositions(m_registry, m_citiesDb.GetRecordCount(), m_citiesDb.IsWhole() != FALSE);

@@ -21,6 +21,6 @@ void RepairCurrencyPositions(CRegistryKey& reg, DWORD currencyCount) {
     if (currencyCount == 0) return;
     // The currency store is built whole or not at all: nothing to hold.
     for (int i = 0; i < 3; ++i)
-        RepairStoredPosition(reg, L"Jorvana\\currencies", kCurrencyColumnValues[i], kDefaultCurrencyIndex[i], currencyCount,
-                             0, true);
+        RepairStoredPosition(reg, L"Jorvana\\currencies", kCurrencyColumnValues[i], kDefaultCurrencyIndex[i],
+                             currencyCount, 0, true);
 }

@@ -32,27 +32,31 @@ constexpr int kFontBaseMost = 240 - 28;
 void CheckNumber(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, const std::function<bool(DWORD)>& fits,
                  const SettingReplacement& startingValue) {
     const DWORD value = reg.ReadDword(HKEY_LOCAL_MACHINE, path, name);
-    if (reg.RegistryStatus == CRegistryKey::kValueDamaged || (reg.RegistryStatus == CRegistryKey::kFound && !fits(value)))
+    if (reg.RegistryStatus == CRegistryKey::kValueDamaged ||
+        (reg.RegistryStatus == CRegistryKey::kFound && !fits(value)))
         NoteDamagedSetting(path, name, startingValue);
 }
 
 // A DWORD value any number of which means something (a flag, a mark).
 void CheckAnyNumber(CRegistryKey& reg, LPCWSTR path, LPCWSTR name) {
-    CheckNumber(reg, path, name, [](DWORD) { return true; }, SettingReplacement::Removal());
+    CheckNumber(
+        reg, path, name, [](DWORD) { return true; }, SettingReplacement::Removal());
 }
 
 // A text value: damaged when it is no text or fits is false for it; it goes (reads as missing).
-void CheckText(CRegistryKey& reg, LPCWSTR path, LPCWSTR name,
-               const std::function<bool(const CString&)>& fits = [](const CString&) { return true; }) {
+void CheckText(
+    CRegistryKey& reg, LPCWSTR path, LPCWSTR name,
+    const std::function<bool(const CString&)>& fits = [](const CString&) { return true; }) {
     const CString text = reg.ReadString(HKEY_LOCAL_MACHINE, path, name);
-    if (reg.RegistryStatus == CRegistryKey::kValueDamaged || (reg.RegistryStatus == CRegistryKey::kFound && !fits(text)))
+    if (reg.RegistryStatus == CRegistryKey::kValueDamaged ||
+        (reg.RegistryStatus == CRegistryKey::kFound && !fits(text)))
         NoteDamagedSetting(path, name, SettingReplacement::Removal());
 }
 
 // A position into a store of count records: out of range only against a whole store that holds
 // records. Its starting value stands in, or fallback where the store is too short for that.
-void CheckPosition(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, DWORD count, bool whole, DWORD startingValue,
-                   DWORD fallback) {
+void CheckPosition(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, DWORD count, bool whole,
+                   DWORD startingValue, DWORD fallback) {
     CheckNumber(
         reg, path, name, [&](DWORD value) { return !whole || count == 0 || value < count; },
         SettingReplacement::Of(starting::PositionIn(count, whole, startingValue, fallback)));
@@ -73,14 +77,18 @@ std::optional<int> FontSizeBaseOf(const CString& text) {
     return static_cast<int>(base);
 }
 
-bool IsOpenTabValue(DWORD value) { return value <= 4 || (value >= 40 && value <= 44); }
+bool IsOpenTabValue(DWORD value) {
+    return value <= 4 || (value >= 40 && value <= 44);
+}
 
 void CheckGeneralSettings(CRegistryKey& reg) {
-    CheckText(reg, kJorvanaKey, L"fontbase", [](const CString& text) { return FontSizeBaseOf(text).has_value(); });
+    CheckText(reg, kJorvanaKey, L"fontbase",
+              [](const CString& text) { return FontSizeBaseOf(text).has_value(); });
     for (LPCWSTR text : {L"font", L"skin", L"MSSI", L"newsid"})
         CheckText(reg, kJorvanaKey, text);
     CheckNumber(reg, kJorvanaKey, L"CurTab", IsOpenTabValue, SettingReplacement::Of(DWORD{0}));
-    CheckNumber(reg, kJorvanaKey, L"weattip", [](DWORD v) { return v <= 2; }, SettingReplacement::Removal());
+    CheckNumber(
+        reg, kJorvanaKey, L"weattip", [](DWORD v) { return v <= 2; }, SettingReplacement::Removal());
     CheckNumber(
         reg, kJorvanaKey, L"todaynbcs", [](DWORD v) { return v <= starting::kTodayLinesMost; },
         SettingReplacement::Removal());
@@ -99,7 +107,8 @@ void CheckGeneralSettings(CRegistryKey& reg) {
 }
 
 void CheckPlaceSettings(CRegistryKey& reg, CCitiesDb& cities, CWeatherDb& weather, DWORD home) {
-    CheckNumber(reg, kClocksKey, L"syncltz", [](DWORD) { return true; }, SettingReplacement::Of(DWORD{0}));
+    CheckNumber(
+        reg, kClocksKey, L"syncltz", [](DWORD) { return true; }, SettingReplacement::Of(DWORD{0}));
 
     const DWORD cityCount = cities.GetRecordCount();
     const bool citiesWhole = cities.IsWhole() != FALSE;
@@ -131,6 +140,8 @@ void CheckCurrencySettings(CRegistryKey& reg, DWORD currencyCount) {
     for (int i = 0; i < 3; ++i)
         CheckNumber(
             reg, kCurrenciesKey, kCurrencyColumnValues[i],
-            [&](DWORD value) { return currencyCount == 0 || value < currencyCount || value == kDefaultCurrencyIndex[i]; },
+            [&](DWORD value) {
+                return currencyCount == 0 || value < currencyCount || value == kDefaultCurrencyIndex[i];
+            },
             SettingReplacement::Of(starting::PositionIn(currencyCount, true, kDefaultCurrencyIndex[i], 0)));
 }

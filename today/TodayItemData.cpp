@@ -71,7 +71,9 @@ DWORD RecordCount(CEOID id) {
 }
 
 // A stored position past the end of a store that holds records (one of no records says nothing).
-bool PastTheEnd(DWORD position, DWORD count) { return count > 0 && position >= count; }
+bool PastTheEnd(DWORD position, DWORD count) {
+    return count > 0 && position >= count;
+}
 
 // The clock lines: 0 counts as one; a count the program never writes (above five) is damaged and
 // shows the starting three, as the program then shows it.
@@ -276,7 +278,8 @@ void CTodayItem::LoadSettings() {
     // starting one (the home city where the list is too short for that). The item writes
     // nothing: the program tells the user and stores it.
     const DWORD cityCount = g_citiesOpen ? RecordCount(m_citiesId) : 0;
-    static const LPCWSTR kClockNames[kTodayLineCount] = {L"clock", L"clock1", L"clock2", L"clock3", L"clock4"};
+    static const LPCWSTR kClockNames[kTodayLineCount] = {L"clock", L"clock1", L"clock2", L"clock3",
+                                                         L"clock4"};
     DWORD index[kTodayLineCount];
     for (int i = 0; i < kTodayLineCount; ++i) {
         bool damaged = false;

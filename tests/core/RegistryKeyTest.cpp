@@ -109,7 +109,8 @@ TEST_F(RegistryKeyTest, DamagedValuesAreReportedAndTheirDeferredReplacementsStan
 
     // A number, a text and a removal stand in (names matched as the registry matches them).
     CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"CLOCK", SettingReplacement::Of(DWORD{3}));
-    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"hlname", SettingReplacement::Of(L"Oslo:Norway"));
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"hlname",
+                                   SettingReplacement::Of(L"Oslo:Norway"));
     CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock1", SettingReplacement::Removal());
     EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock"), 3u);
     EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kFound);
@@ -131,7 +132,8 @@ TEST_F(RegistryKeyTest, DamagedValuesAreReportedAndTheirDeferredReplacementsStan
 
     for (LPCWSTR name : {L"clock", L"hlname", L"clock1"})
         EXPECT_TRUE(CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, kKey, name)) << name;
-    EXPECT_FALSE(CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock")) << "nothing deferred any more";
+    EXPECT_FALSE(CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock"))
+        << "nothing deferred any more";
     EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock"), 3u);
     EXPECT_EQ(storedType(L"clock"), static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"hlname"), L"Oslo:Norway");
@@ -141,7 +143,8 @@ TEST_F(RegistryKeyTest, DamagedValuesAreReportedAndTheirDeferredReplacementsStan
     CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock", SettingReplacement::Of(DWORD{4}));
     testsupport::TempFolder other("jorvana-device-");
     device::UseRootFolder(other.Path());
-    EXPECT_FALSE(CRegistryKey::ReplacementDeferred(HKEY_LOCAL_MACHINE, kKey, L"clock")) << "of the old device";
+    EXPECT_FALSE(CRegistryKey::ReplacementDeferred(HKEY_LOCAL_MACHINE, kKey, L"clock"))
+        << "of the old device";
     device::UseRootFolder(Root());
 }
 
@@ -162,7 +165,8 @@ TEST_F(RegistryKeyTest, DamagedSettingsAreToldOnceAndThenTakeTheirStartingValues
     TellDamagedSettings(nullptr);
     const auto boxes = device::ui::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(L"damaged: World Clocks: clock2, World Clocks: clock3."), std::wstring::npos);
+    EXPECT_NE(boxes[0].text.find(L"damaged: World Clocks: clock2, World Clocks: clock3."),
+              std::wstring::npos);
     EXPECT_FALSE(CRegistryKey::ReplacementDeferred(HKEY_LOCAL_MACHINE, kKey, L"clock2"));
     EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock2"), 565u);
     EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kFound) << "stored";

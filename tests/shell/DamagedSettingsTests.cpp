@@ -158,17 +158,19 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
         long long starting; // -1: the value goes (reads as missing)
     };
     const Value values[] = {
-        {L"Jorvana\\wrldclk", L"clock1", 3, 0}, {L"Jorvana\\wrldclk", L"clock4", 3, 0},
-        {L"Jorvana\\map", L"mapclock", 3, 0},   {L"Jorvana\\weather", L"wetp", 2, 0},
-        {L"Jorvana\\weather", L"wetp4", 2, 1}, // the spare shipped place, Paris, is in this list  {L"Jorvana\\currencies", L"curp", 2, 0},
+        {L"Jorvana\\wrldclk", L"clock1", 3, 0},   {L"Jorvana\\wrldclk", L"clock4", 3, 0},
+        {L"Jorvana\\map", L"mapclock", 3, 0},     {L"Jorvana\\weather", L"wetp", 2, 0},
+        {L"Jorvana\\weather", L"wetp4", 2, 1}, // the spare shipped place, Paris, is in this list
+                                               // {L"Jorvana\\currencies", L"curp", 2, 0},
         {L"Jorvana\\currencies", L"curp3", 2, 0}, {L"Jorvana", L"CurTab", 45, 0},
-        {L"Jorvana", L"weattip", 3, -1},        {L"Jorvana", L"todaynbcs", 6, -1},
+        {L"Jorvana", L"weattip", 3, -1},          {L"Jorvana", L"todaynbcs", 6, -1},
     };
     const LPCWSTR fontBases[] = {L"213", L"no size", L"-10"};
     for (int round = 0; round < 3; ++round) {
         Close();
         for (const Value& v : values)
-            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, v.key, v.name, round == 1 ? 0xFFFFFFFFu : v.onePast);
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, v.key, v.name,
+                                      round == 1 ? 0xFFFFFFFFu : v.onePast);
         if (round == 2) CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"CurTab", 39);
         CRegistryKey().WriteString(HKEY_LOCAL_MACHINE, L"Jorvana", L"fontbase", fontBases[round]);
         EXPECT_EQ(Start(), L"Lima") << round;
@@ -177,7 +179,8 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
         for (LPCWSTR named : {L"World Clocks: clock1", L"World Map: mapclock", L"Weather: wetp"})
             EXPECT_NE(told[0].find(named), std::wstring::npos) << round;
         EXPECT_EQ(m_dlg->GetTabs().GetCurSel(), 0) << "the starting tab";
-        for (const Value& v : values) EXPECT_EQ(ReadDword(v.key, v.name), v.starting) << v.name << " " << round;
+        for (const Value& v : values)
+            EXPECT_EQ(ReadDword(v.key, v.name), v.starting) << v.name << " " << round;
         EXPECT_FALSE(ValueExists(L"Jorvana", L"fontbase")) << round;
         EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock2"), 0) << "the others as they were";
     }

@@ -384,8 +384,10 @@ TEST_F(MainWindowTest, FirstRunAddsTheHomeCityToTheWeatherStoreAndWritesTheDefau
     EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp"), 0);
     // The shipped places lie past the end of this short list: its first place stands in for each
     // (the shipped list's places are FirstStartTests').
-    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"}) EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
-    EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock2"), 0) << "and the home city for the shipped clock cities";
+    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"})
+        EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
+    EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock2"), 0)
+        << "and the home city for the shipped clock cities";
 }
 
 TEST_F(MainWindowTest, FirstRunWithAWeatherCityAddsNoPlaceAndKeepsTheShippedPlaces) {
@@ -399,7 +401,8 @@ TEST_F(MainWindowTest, FirstRunWithAWeatherCityAddsNoPlaceAndKeepsTheShippedPlac
     EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp"), 1); // Oslo 0, Paris 1
     // Every place is stored with the home city's; the shipped ones, past the end of this short
     // list, are its first place.
-    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"}) EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
+    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"})
+        EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
     m_dlg->DestroyWindow();
     // The next start asks no more.
     m_dlg = std::make_unique<TestMainDlg>();
