@@ -11,9 +11,7 @@
 #include "support/FileSizeLimit.h"
 #include "worldmap/WorldMapPanel.h"
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 namespace shelltest {
 namespace {
@@ -51,14 +49,7 @@ protected:
         auto* clocks = dynamic_cast<CWorldClocksDlg*>(m_dlg->GetTabs().GetPage(0));
         return clocks ? clocks->GetClockCityName(0) : CString();
     }
-    // The damage is told from a timer once the window is painted: the messages up to then.
-    std::vector<std::wstring> ToldOnceIdle() {
-        for (int i = 0; i < 200 && MessageTexts().empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            device::ui::PumpUntilIdle();
-        }
-        return MessageTexts();
-    }
+    std::vector<std::wstring> ToldOnceIdle() { return MessagesOnceIdle(1); }
 };
 
 // Cities: Lima 0, Oslo 1, Paris 2. A text, two bytes, eight bytes of another type, a city one past
