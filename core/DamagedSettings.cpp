@@ -1,8 +1,7 @@
-// Settings found damaged: noted by the settings helper, told to the user once, kept until then.
+// Settings found damaged: noted by whoever checks them, told to the user once, kept until then.
 #include "core/DamagedSettings.h"
 
 #include "core/CoreMessages.h"
-#include "core/RegistryKey.h"
 #include "platform/system/DeviceDb.h"
 #include "platform/ui/DeviceProgram.h"
 #include "platform/ui/WinUser.h"
@@ -16,7 +15,7 @@ namespace {
 
 struct DamagedSetting {
     std::wstring path, name;
-    bool told = false; // told to the user, or mended by its reader
+    bool told = false;
 };
 
 std::mutex g_mutex;
@@ -27,11 +26,7 @@ uint64_t g_connection = 0; // the device connection the notes are of
 
 // The notes are of one device: a device opened afresh (a new root) starts without any.
 void FollowDeviceLocked() {
-    device::DeviceDb* db = device::DeviceDb::Get();
-    const uint64_t connection = db ? db->Serial() : 0;
-    if (connection == g_connection) return;
-    g_connection = connection;
-    g_damaged.clear();
+    if (device::DeviceDb::OpenedSince(g_connection)) g_damaged.clear();
 }
 
 // Key paths and value names are matched as the registry matches them: letter case aside.
@@ -75,22 +70,16 @@ CString KeyLabel(const std::wstring& path) {
 
 } // namespace
 
-void NoteDamagedSetting(LPCWSTR path, LPCWSTR name) {
+void NoteDamagedSetting(LPCWSTR path, LPCWSTR name, const SettingReplacement& startingValue) {
     std::lock_guard lock(g_mutex);
-    if (Find(path, name)) return;
-    g_damaged.push_back({path ? path : L"", name ? name : L""});
+    if (const DamagedSetting* d = Find(path, name); d && !d->told) return;
+    // Read as its starting value from now on, and kept as it is until told.
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, path, name, startingValue);
+    if (DamagedSetting* d = Find(path, name))
+        d->told = false; // damaged again after it was told
+    else
+        g_damaged.push_back({path ? path : L"", name ? name : L""});
     PostLocked();
-}
-
-bool DamagedSettingUntold(LPCWSTR path, LPCWSTR name) {
-    std::lock_guard lock(g_mutex);
-    const DamagedSetting* d = Find(path, name);
-    return d && !d->told;
-}
-
-void SettingDamageHandled(LPCWSTR path, LPCWSTR name) {
-    std::lock_guard lock(g_mutex);
-    if (DamagedSetting* d = Find(path, name)) d->told = true;
 }
 
 void SetDamagedSettingsTeller(HWND window) {
@@ -120,8 +109,10 @@ void TellDamagedSettings(HWND owner) {
     }
     if (names.empty()) return;
     ShowNamesMessage(owner, IDS_SETTINGS_DAMAGED, names);
-    // The user knows now: the damaged values go, so that they read as missing and take their
-    // starting values as any missing value does, instead of being told again at every start
-    // (a value no screen writes again would otherwise stay damaged for good).
-    for (const DamagedSetting& d : told) CRegistryKey::DeleteValue(HKEY_LOCAL_MACHINE, d.path.c_str(), d.name.c_str());
+    // A box the program's end took away told nothing: the damage stays for the next start.
+    if (device::ui::IsProgramEnding()) return;
+    // The user knows now: the starting values the pages show take the damaged values' places,
+    // so that the next start shows the same, without telling it again.
+    for (const DamagedSetting& d : told)
+        CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, d.path.c_str(), d.name.c_str());
 }

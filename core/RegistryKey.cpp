@@ -1,9 +1,12 @@
+// CRegistryKey: reads and writes of the program's settings, and the replacements of damaged
+// values that wait until the user has been told of them.
 #include "core/RegistryKey.h"
 
-#include "core/DamagedSettings.h"
 #include "core/StorageFaults.h"
+#include "platform/system/DeviceDb.h"
 
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -19,7 +22,91 @@ struct KeyCloser {
     }
 };
 
+struct DeferredReplacement {
+    HKEY root;
+    CString path, name;
+    SettingReplacement replacement;
+};
+
+// The replacements deferred, of one device: a device opened afresh (a new root) starts without.
+std::mutex g_deferredMutex;
+std::vector<DeferredReplacement> g_deferred;
+uint64_t g_deferredConnection = 0;
+
+// Forgets what was deferred for another device than the one open now.
+void FollowDeviceLocked() {
+    if (device::DeviceDb::OpenedSince(g_deferredConnection)) g_deferred.clear();
+}
+
+// Key paths and value names match as the registry matches them: letter case aside. Every read
+// and write asks: with nothing deferred, that costs nothing more.
+DeferredReplacement* FindDeferredLocked(HKEY root, LPCWSTR path, LPCWSTR name) {
+    if (g_deferred.empty()) return nullptr;
+    FollowDeviceLocked();
+    if (!path || !name) return nullptr;
+    for (DeferredReplacement& d : g_deferred)
+        if (d.root == root && d.path.CompareNoCase(path) == 0 && d.name.CompareNoCase(name) == 0) return &d;
+    return nullptr;
+}
+
 } // namespace
+
+void CRegistryKey::DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
+                                    const SettingReplacement& replacement) {
+    std::lock_guard lock(g_deferredMutex);
+    FollowDeviceLocked();
+    if (DeferredReplacement* d = FindDeferredLocked(root, path, name)) {
+        d->replacement = replacement;
+        return;
+    }
+    g_deferred.push_back({root, CString(path ? path : L""), CString(name ? name : L""), replacement});
+}
+
+bool CRegistryKey::ReplacementDeferred(HKEY root, LPCWSTR path, LPCWSTR name) {
+    std::lock_guard lock(g_deferredMutex);
+    return FindDeferredLocked(root, path, name) != nullptr;
+}
+
+bool CRegistryKey::ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name) {
+    SettingReplacement replacement;
+    {
+        std::lock_guard lock(g_deferredMutex);
+        DeferredReplacement* d = FindDeferredLocked(root, path, name);
+        if (!d) return false;
+        replacement = d->replacement;
+        g_deferred.erase(g_deferred.begin() + (d - g_deferred.data()));
+    }
+    CRegistryKey registry;
+    switch (replacement.kind) {
+    case SettingReplacement::Kind::Number:
+        return registry.WriteDword(root, path, name, replacement.number);
+    case SettingReplacement::Kind::Text:
+        return registry.WriteString(root, path, name, replacement.text);
+    case SettingReplacement::Kind::Removed:
+        break;
+    }
+    DeleteValue(root, path, name);
+    registry.ReadDword(root, path, name);
+    return registry.RegistryStatus == kValueMissing || registry.RegistryStatus == kKeyMissing;
+}
+
+bool CRegistryKey::ReadDeferred(HKEY root, LPCWSTR path, LPCWSTR name, SettingReplacement::Kind kind,
+                                DWORD* number, CString* text) {
+    std::lock_guard lock(g_deferredMutex);
+    const DeferredReplacement* d = FindDeferredLocked(root, path, name);
+    if (!d) return false;
+    const SettingReplacement& r = d->replacement;
+    if (r.kind == SettingReplacement::Kind::Removed)
+        RegistryStatus = kValueMissing;
+    else if (r.kind != kind)
+        RegistryStatus = kValueDamaged; // read as the other type, as the stored value would be
+    else {
+        RegistryStatus = kFound;
+        if (number) *number = r.number;
+        if (text) *text = r.text;
+    }
+    return true;
+}
 
 HKEY CRegistryKey::OpenAndFind(HKEY root, LPCWSTR path, LPCWSTR name) {
     HKEY key = nullptr;
@@ -43,19 +130,16 @@ HKEY CRegistryKey::OpenAndFind(HKEY root, LPCWSTR path, LPCWSTR name) {
     return nullptr;
 }
 
-void CRegistryKey::Damaged(LPCWSTR path, LPCWSTR name) {
-    RegistryStatus = kValueDamaged;
-    NoteDamagedSetting(path, name);
-}
-
 CString CRegistryKey::ReadString(HKEY root, LPCWSTR path, LPCWSTR name) {
+    CString deferred;
+    if (ReadDeferred(root, path, name, SettingReplacement::Kind::Text, nullptr, &deferred)) return deferred;
     KeyCloser key{OpenAndFind(root, path, name)};
     if (!key.key) return CString();
     DWORD size = 0, type = REG_NONE;
     if (RegQueryValueExW(key.key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return CString();
     // Text is kept whole characters at a time; anything else is not a text.
     if ((type != REG_SZ && type != REG_EXPAND_SZ) || size % sizeof(WCHAR) != 0) {
-        Damaged(path, name);
+        RegistryStatus = kValueDamaged;
         return CString();
     }
     if (size == 0) return CString();
@@ -70,12 +154,14 @@ CString CRegistryKey::ReadString(HKEY root, LPCWSTR path, LPCWSTR name) {
 }
 
 DWORD CRegistryKey::ReadDword(HKEY root, LPCWSTR path, LPCWSTR name) {
+    DWORD deferred = 0;
+    if (ReadDeferred(root, path, name, SettingReplacement::Kind::Number, &deferred, nullptr)) return deferred;
     KeyCloser key{OpenAndFind(root, path, name)};
     if (!key.key) return 0;
     DWORD value = 0, size = 0, type = REG_NONE;
     if (RegQueryValueExW(key.key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return 0;
     if (type != REG_DWORD || size != sizeof(value)) {
-        Damaged(path, name);
+        RegistryStatus = kValueDamaged;
         return 0;
     }
     if (RegQueryValueExW(key.key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) !=
@@ -85,7 +171,7 @@ DWORD CRegistryKey::ReadDword(HKEY root, LPCWSTR path, LPCWSTR name) {
 }
 
 bool CRegistryKey::WriteString(HKEY root, LPCWSTR path, LPCWSTR name, LPCWSTR text) {
-    if (DamagedSettingUntold(path, name)) return true;
+    if (ReplacementDeferred(root, path, name)) return false;
     CStorageWriteWatch watch;
     HKEY key = nullptr;
     WCHAR noClass[1] = {0};
@@ -103,7 +189,7 @@ bool CRegistryKey::WriteString(HKEY root, LPCWSTR path, LPCWSTR name, LPCWSTR te
 }
 
 bool CRegistryKey::WriteDword(HKEY root, LPCWSTR path, LPCWSTR name, DWORD value) {
-    if (DamagedSettingUntold(path, name)) return true;
+    if (ReplacementDeferred(root, path, name)) return false;
     CStorageWriteWatch watch;
     HKEY key = nullptr;
     WCHAR noClass[1] = {0};

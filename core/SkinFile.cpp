@@ -50,6 +50,13 @@ COLORREF SkinColor(const CString& value) {
     return static_cast<COLORREF>(r | (g << 8) | (b << 16));
 }
 
+bool IsSkinColourInRange(const CString& value) {
+    const double number = std::wcstod(value, nullptr);
+    if (!(number >= 0.0) || number >= 256000000.0) return false;
+    const auto v = static_cast<unsigned long>(number);
+    return (v % 1000000ul) / 1000ul <= 255ul && v % 1000ul <= 255ul;
+}
+
 CString SkinColorText(COLORREF color) {
     unsigned long v = (color & 0xFFu) * 1000000ul + ((color >> 8) & 0xFFu) * 1000ul + ((color >> 16) & 0xFFu);
     WCHAR text[16];
@@ -312,7 +319,7 @@ bool CheckRow(const Row& row, const CString& text, const CString& skinFolder) {
     }
     case Check::Colour: {
         int position = 0;
-        return IsNumericText(value, position);
+        return IsNumericText(value, position) && IsSkinColourInRange(value);
     }
     }
     return false;

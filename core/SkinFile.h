@@ -21,6 +21,9 @@ CString GetSkinValue(const CString& section, LPCWSTR key);
 COLORREF SkinColor(const CString& value);
 // The skin file text of a colour.
 CString SkinColorText(COLORREF color);
+// True when each channel of the colour text, read as SkinColor reads it, is 0 to 255 (the
+// validator refuses a skin with a colour out of that range as damaged).
+bool IsSkinColourInRange(const CString& value);
 
 // The folder of a skin file: its path up to, not including, its last "\".
 CString GetSkinFolder(const CString& skinPath);

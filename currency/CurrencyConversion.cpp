@@ -14,7 +14,7 @@
 namespace {
 
 constexpr LPCWSTR kCurrencyKey = L"Jorvana\\currencies";
-constexpr LPCWSTR kSelectedValues[3] = {L"curp", L"curp2", L"curp3"};
+constexpr const LPCWSTR* kSelectedValues = kCurrencyColumnValues;
 constexpr UINT kFieldIds[3] = {IDC_CUR_AMOUNT1, IDC_CUR_AMOUNT2, IDC_CUR_AMOUNT3};
 
 // A field's whole text: an amount read from its first characters only would convert and add up

@@ -17,6 +17,8 @@ inline constexpr int kMaxCurrencyLines = 10;
 // pound sterling at their places in the shipped list).
 inline constexpr DWORD kDefaultCurrencyIndex[3] = {shipped::kCurrency[0], shipped::kCurrency[1],
                                                    shipped::kCurrency[2]};
+// The values under Jorvana\currencies that keep the three columns' currencies (store positions).
+inline constexpr LPCWSTR kCurrencyColumnValues[3] = {L"curp", L"curp2", L"curp3"};
 
 // The value of an amount of one currency in another: amount x rate(from) / rate(to). False when
 // either rate is not a positive number (ReadRate gives 0 for an unusable one) or the result is not

@@ -4,29 +4,6 @@
 
 #include "core/ShippedDefaults.h"
 
-namespace {
-
-// The first M candidates other than the excluded one (the candidates are distinct, so one more
-// than M always leaves M).
-template <size_t M, size_t N>
-std::array<DWORD, M> FirstOtherThan(const std::array<DWORD, N>& candidates, std::optional<DWORD> excluded) {
-    static_assert(N > M);
-    std::array<DWORD, M> chosen{};
-    size_t n = 0;
-    for (DWORD candidate : candidates)
-        if (n < M && candidate != excluded) chosen[n++] = candidate;
-    return chosen;
-}
-
-} // namespace
-
-std::array<DWORD, 4> FirstRunClockCities(DWORD homeCity) {
-    const std::array<DWORD, 5> candidates = {shipped::kClockCity[0], shipped::kClockCity[1],
-                                             shipped::kClockCity[2], shipped::kClockCity[3],
-                                             shipped::kSpareClockCity};
-    return FirstOtherThan<4>(candidates, homeCity);
-}
-
 std::array<DWORD, 4> ShippedWeatherPlaces(const std::function<std::optional<DWORD>(LPCWSTR name)>& findPlace,
                                           std::optional<DWORD> homeAddedAt) {
     const LPCWSTR names[4] = {shipped::kWeatherPlaceName[0], shipped::kWeatherPlaceName[1],
@@ -46,6 +23,6 @@ std::array<DWORD, 4> ShippedWeatherPlaces(const std::function<std::optional<DWOR
 std::array<DWORD, 4> FirstRunWeatherPlaces(std::optional<DWORD> homePlace,
                                            const std::array<DWORD, 4>& shippedPlaces) {
     if (!homePlace) return shippedPlaces;
-    const std::array<DWORD, 3> others = FirstOtherThan<3>(shippedPlaces, homePlace);
+    const std::array<DWORD, 3> others = starting::FirstOtherThan<3>(shippedPlaces, homePlace);
     return {*homePlace, others[0], others[1], others[2]};
 }

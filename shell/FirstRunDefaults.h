@@ -3,6 +3,7 @@
 // weather places, each a different city and none of them the home city. The main window writes
 // them, with the rest of the first start's values, in one transaction (CMainDlg::RunFirstStart).
 
+#include "core/StartingValues.h"
 #include "platform/base/WinTypes.h"
 
 #include <array>
@@ -11,7 +12,9 @@
 
 // clock1 .. clock4: the shipped clock cities in order; one that is the home city is passed over
 // and the spare clock city closes the list.
-std::array<DWORD, 4> FirstRunClockCities(DWORD homeCity);
+inline std::array<DWORD, 4> FirstRunClockCities(DWORD homeCity) {
+    return starting::ClockCities(homeCity);
+}
 
 // Where the shipped weather places (those of wetp2 .. wetp4, then the spare) stand in the
 // weather store: found by name (findPlace gives a name's position), so that places added before

@@ -1,6 +1,5 @@
 #include "shell/MainApp.h"
 
-#include "core/DamagedSettings.h"
 #include "core/StorageFaults.h"
 #include "core/TextFiles.h"
 #include "resources/resource.h"
@@ -34,11 +33,9 @@ BOOL CMainApp::InitInstance() {
     RecoverInterruptedWrites();
 
     int lang = static_cast<int>(m_registry.ReadDword(HKEY_LOCAL_MACHINE, kProgramKey, L"lang"));
-    if (m_registry.RegistryStatus == CRegistryKey::kValueMissing ||
-        m_registry.RegistryStatus == CRegistryKey::kKeyMissing ||
-        m_registry.RegistryStatus == CRegistryKey::kValueDamaged) {
-        // A damaged choice is asked for again, as a missing one is, and stored anew.
-        if (m_registry.RegistryStatus == CRegistryKey::kValueDamaged) SettingDamageHandled(kProgramKey, L"lang");
+    if (m_registry.RegistryStatus != CRegistryKey::kFound || !IsListedLanguage(static_cast<DWORD>(lang))) {
+        // A damaged choice, or one the language list does not hold, is asked for again, as a
+        // missing one is, and stored anew.
         RunLanguageDialog(-1);
         lang = static_cast<int>(m_registry.ReadDword(HKEY_LOCAL_MACHINE, kProgramKey, L"lang"));
     }
@@ -68,6 +65,13 @@ int CMainApp::ExitInstance() {
     // A start that could not use the device's storage, or a save at the end that failed, is a
     // failure, not a run that ended.
     return m_bStorageUnusable || SaveFailedAtEnd() ? 1 : result;
+}
+
+bool CMainApp::IsListedLanguage(DWORD lang) {
+    // The list's entries are numbered by their places; a list that cannot be read (or holds
+    // nothing) says nothing of the stored choice.
+    const std::vector<CString> entries = ReadLanguageEntries(GetLanguageListPath());
+    return lang == 0 || entries.empty() || lang < entries.size();
 }
 
 HMODULE CMainApp::LoadLanguageModule(int lang, bool& failed) {

@@ -31,6 +31,8 @@ private:
     bool DeviceStorageUsable();
     // One message when the language module lacks some of the program's texts.
     void ReportMissingTexts(HMODULE module);
+    // True when lang names an entry of langs.dat (or the list says nothing: none to be read).
+    static bool IsListedLanguage(DWORD lang);
     // The language module that lang names in langs.dat, loaded; null for the program's own
     // resources, and when the module cannot be loaded or holds no dialog 318 (failed is set).
     HMODULE LoadLanguageModule(int lang, bool& failed);

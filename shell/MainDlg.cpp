@@ -30,9 +30,8 @@
 #include "shell/FirstRunDefaults.h"
 #include "shell/StartupFiles.h"
 #include "shell/StoredPositions.h"
+#include "shell/StoredSettingsCheck.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -41,7 +40,6 @@ constexpr LPCWSTR kJorvanaKey = L"Jorvana";
 constexpr LPCWSTR kWeatherKey = L"Jorvana\\weather";
 constexpr LPCWSTR kCurrenciesKey = L"Jorvana\\currencies";
 constexpr LPCWSTR kPlaceValues[4] = {L"wetp", L"wetp2", L"wetp3", L"wetp4"};
-constexpr LPCWSTR kColumnValues[3] = {L"curp", L"curp2", L"curp3"};
 constexpr COLORREF kBackground = RGB(125, 157, 187);
 constexpr UINT_PTR kTellDamagedSettingsTimer = 0x7E11;
 constexpr UINT_PTR kDeviceZoneTimer = 0x7E12;
@@ -53,17 +51,6 @@ constexpr UINT kStartIcons[] = {IDI_TAB_CLOCKS,         IDI_TAB_MAP,          ID
                                 IDI_TAB_CURRENCY_SELECTED};
 // The five tabs and their images: World Clocks, Weather, World Map, Currencies, Tools.
 constexpr int kTabImages[] = {0, 6, 1, 8, 2};
-
-// A font size base read as a decimal number truncated toward zero; text that is no number gives 0.
-int ParseFontSizeBase(const CString& text) {
-    const wchar_t* start = text;
-    wchar_t* end = nullptr;
-    double value = std::wcstod(start, &end);
-    if (end == start || !std::isfinite(value)) return 0;
-    if (value > 1000.0) return 1000; // a font grown beyond the screen helps nobody
-    if (value < -1000.0) return -1000;
-    return static_cast<int>(std::trunc(value));
-}
 
 } // namespace
 
@@ -93,8 +80,13 @@ BOOL CMainDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_bUndoAvailable = 0;
 
+    // Settings that are damaged read as their starting values from here on, and are told once
+    // the window is up; those of the clocks, weather and currencies once their stores are open.
+    CheckGeneralSettings(m_registry);
+
     CString fontBase = m_registry.ReadString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"fontbase");
-    SharedFontSizeBase = m_registry.RegistryStatus == CRegistryKey::kFound ? ParseFontSizeBase(fontBase) : 0;
+    SharedFontSizeBase =
+        m_registry.RegistryStatus == CRegistryKey::kFound ? FontSizeBaseOf(fontBase).value_or(0) : 0;
     SharedFontFace = L"Arial";
     SharedFontFace = m_registry.ReadString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"font");
     if (SharedFontFace.IsEmpty()) SharedFontFace = L"Arial";
@@ -144,8 +136,12 @@ BOOL CMainDlg::OnInitDialog() {
     }
     const bool storesFailed = CCeDBDatabase::StorageFaultCount() != faultsBefore;
 
-    m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock");
-    if (m_registry.RegistryStatus == CRegistryKey::kValueDamaged) {
+    const DWORD storedHome = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock");
+    // A home city past the end of a whole city store names no city: damaged, as one of another
+    // type is (a store that is not whole holds it until its list is in).
+    const bool homeOutside = m_registry.RegistryStatus == CRegistryKey::kFound && m_citiesDb.IsWhole() &&
+                             m_citiesDb.GetRecordCount() > 0 && storedHome >= m_citiesDb.GetRecordCount();
+    if (m_registry.RegistryStatus == CRegistryKey::kValueDamaged || homeOutside) {
         if (!MendHomeCity(storesFailed)) {
             EndDialog(IDCANCEL);
             return TRUE;
@@ -162,8 +158,10 @@ BOOL CMainDlg::OnInitDialog() {
         FinishFirstStart();
     }
 
-    // Positions past the end of the city store (a list cut short) would give clocks without a
-    // name: the first page reads them next. The weather page repairs its own places.
+    CheckPlaceSettings(m_registry, m_citiesDb, m_weatherDb,
+                       m_registry.ReadDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock"));
+    // Positions past the end of a city store that is not whole (a list cut short) would give
+    // clocks without a name: the first page reads them next. The weather page repairs its own.
     RepairCityPositions(m_registry, m_citiesDb.GetRecordCount(), m_citiesDb.IsWhole() != FALSE);
     // Every page reads the home city's time from the home clock: the device's true instant in
     // the home city's zone, whatever zone the machine is set to.
@@ -187,6 +185,7 @@ BOOL CMainDlg::OnInitDialog() {
     }
     // A damaged list matters where it builds the store: said once, when it does.
     if (m_bCurrencyListDamaged && m_currenciesDb.WasBuilt()) ShowCoreMessage(IDS_CURRENCY_FILE_DAMAGED);
+    CheckCurrencySettings(m_registry, m_currenciesDb.GetRecordCount());
     RepairCurrencyPositions(m_registry, m_currenciesDb.GetRecordCount());
 
     DWORD curTab = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kJorvanaKey, L"CurTab");
@@ -248,10 +247,8 @@ bool CMainDlg::RunFirstStart(bool storesFailed) {
 }
 
 bool CMainDlg::MendHomeCity(bool storesFailed) {
-    SettingDamageHandled(kClocksKey, kClockValueNames[0]);
     DWORD home = 0;
     const CString location = m_registry.ReadString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"hlname");
-    const bool locationDamaged = m_registry.RegistryStatus == CRegistryKey::kValueDamaged;
     bool found = m_registry.RegistryStatus == CRegistryKey::kFound && !location.IsEmpty() &&
                  m_citiesDb.FindCity(location);
     if (found) home = m_citiesDb.GetCurrentIndex();
@@ -264,7 +261,6 @@ bool CMainDlg::MendHomeCity(bool storesFailed) {
             return false;
         }
         // The home location is written anew with the city chosen.
-        if (locationDamaged) SettingDamageHandled(kJorvanaKey, L"hlname");
         ShowCoreMessage(IDS_HOME_CITY_DAMAGED);
         int cityIndex = -1;
         RunHomeCityDialog(cityIndex);
@@ -307,9 +303,10 @@ bool CMainDlg::WriteFirstStartValues(DWORD home, bool onlyMissing) {
     const bool wantMap = wanted(kMapKey, L"mapclock");
     bool wantLocation = !onlyMissing;
     if (onlyMissing) {
-        m_registry.ReadString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"hlname");
-        if (m_registry.RegistryStatus == CRegistryKey::kValueDamaged) SettingDamageHandled(kJorvanaKey, L"hlname");
-        wantLocation = m_registry.RegistryStatus != CRegistryKey::kFound;
+        // A home location that names no city of a whole store is written anew too.
+        const CString location = m_registry.ReadString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"hlname");
+        wantLocation = m_registry.RegistryStatus != CRegistryKey::kFound ||
+                       (m_citiesDb.IsWhole() && (location.IsEmpty() || !m_citiesDb.FindCity(location)));
     }
     bool wantClock[4], wantPlace[4], wantColumn[3];
     bool any = wantSync || wantMap || wantLocation;
@@ -319,7 +316,7 @@ bool CMainDlg::WriteFirstStartValues(DWORD home, bool onlyMissing) {
         any = any || wantClock[i] || wantPlace[i];
     }
     for (int i = 0; i < 3; ++i) {
-        wantColumn[i] = wanted(kCurrenciesKey, kColumnValues[i]);
+        wantColumn[i] = wanted(kCurrenciesKey, kCurrencyColumnValues[i]);
         any = any || wantColumn[i];
     }
     if (!any) return true;
@@ -331,17 +328,24 @@ bool CMainDlg::WriteFirstStartValues(DWORD home, bool onlyMissing) {
             if (want) written = m_registry.WriteDword(HKEY_LOCAL_MACHINE, key, name, value) && written;
         };
         put(wantSync, kClocksKey, L"syncltz", 0);
+        // A whole list shorter than the shipped one has no shipped city or place past its end:
+        // the home city (or the first place) stands in, as a stored one past the end would be
+        // damage.
         const std::array<DWORD, 4> clocks = FirstRunClockCities(home);
+        const DWORD cityCount = m_citiesDb.GetRecordCount();
         for (int i = 0; i < 4; ++i)
-            put(wantClock[i], kClocksKey, kClockValueNames[i + 1], clocks[i]);
+            put(wantClock[i], kClocksKey, kClockValueNames[i + 1],
+                starting::PositionIn(cityCount, m_citiesDb.IsWhole() != FALSE, clocks[i], home));
         put(wantMap, kMapKey, L"mapclock", home);
         if (wantPlace[0] || wantPlace[1] || wantPlace[2] || wantPlace[3]) {
             const std::array<DWORD, 4> places = FirstStartWeatherPlaces(home, wantPlace[0]);
+            const DWORD placeCount = m_weatherDb.GetRecordCount();
             for (int i = 0; i < 4; ++i)
-                put(wantPlace[i], kWeatherKey, kPlaceValues[i], places[i]);
+                put(wantPlace[i], kWeatherKey, kPlaceValues[i],
+                    starting::PositionIn(placeCount, m_weatherDb.IsWhole() != FALSE, places[i], 0));
         }
         for (int i = 0; i < 3; ++i)
-            put(wantColumn[i], kCurrenciesKey, kColumnValues[i], kDefaultCurrencyIndex[i]);
+            put(wantColumn[i], kCurrenciesKey, kCurrencyColumnValues[i], kDefaultCurrencyIndex[i]);
         if (wantLocation)
             written = m_registry.WriteString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"hlname",
                                              m_citiesDb.GetName(home) + L":" + m_citiesDb.GetCountry(home)) &&

@@ -8,6 +8,7 @@
 #include "core/DstMath.h"
 #include "core/ForecastDays.h"
 #include "core/ShippedDefaults.h"
+#include "core/StartingValues.h"
 
 #include "platform/system/DeviceFiles.h"
 #include "platform/system/Registry.h"
@@ -62,6 +63,26 @@ DWORD ReadDword(LPCWSTR path, LPCWSTR name, DWORD fallback, bool* damaged = null
     if (rc == ERROR_SUCCESS) rc = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
     return rc == ERROR_SUCCESS ? value : fallback;
+}
+
+// The records of an open database; 0 when that cannot be told.
+DWORD RecordCount(CEOID id) {
+    CEOIDINFO info{};
+    if (!CeOidGetInfo(id, &info) || info.wObjType != OBJTYPE_DATABASE) return 0;
+    return info.infDatabase.wNumRecords;
+}
+
+// A stored position past the end of a store that holds records (one of no records says nothing).
+bool PastTheEnd(DWORD position, DWORD count) {
+    return count > 0 && position >= count;
+}
+
+// The clock lines: 0 counts as one; a count the program never writes (above five) is damaged and
+// shows the starting three, as the program then shows it.
+int ReadLineCount() {
+    const DWORD lines = ReadDword(kJorvanaKey, L"todaynbcs", starting::kTodayLines);
+    if (lines == 0) return 1;
+    return static_cast<int>(lines > starting::kTodayLinesMost ? starting::kTodayLines : lines);
 }
 
 } // namespace
@@ -264,9 +285,7 @@ LRESULT CTodayItem::OnCreate(LPARAM) {
     LoadMapping();
     LoadDstSchedules();
 
-    DWORD lines = ReadDword(kJorvanaKey, L"todaynbcs", 3);
-    // The program writes 1 to 5; anything above shows the five lines there are.
-    m_lineCount = lines == 0 ? 1 : (lines > kTodayLineCount ? kTodayLineCount : static_cast<int>(lines));
+    m_lineCount = ReadLineCount();
     m_showCurrencies = ReadDword(kJorvanaKey, L"todayscur", 1) != 0;
     m_previousLineCount = m_paintedLineCount = m_lineCount;
     m_previousShowCurrencies = m_paintedShowCurrencies = m_showCurrencies;
@@ -284,20 +303,31 @@ void CTodayItem::SetHeightByFormula() {
 void CTodayItem::LoadSettings() {
     m_previousLineCount = m_lineCount;
     m_previousShowCurrencies = m_showCurrencies;
-    DWORD lines = ReadDword(kJorvanaKey, L"todaynbcs", 3);
-    m_lineCount = lines == 0 ? 1 : (lines > kTodayLineCount ? kTodayLineCount : static_cast<int>(lines));
+    m_lineCount = ReadLineCount();
     m_showCurrencies = ReadDword(kJorvanaKey, L"todayscur", 1) != 0;
     m_twelveHour = ReadDword(kJorvanaKey, L"twelvehour", 0) != 0;
     m_syncLocalZone = ReadDword(kClocksKey, L"syncltz", 0) != 0;
     const DWORD rulesYear = ReadDword(kJorvanaKey, L"dstyear", 0);
     m_rulesYear = rulesYear <= 9999 ? static_cast<int>(rulesYear) : 0;
-    bool homeDamaged = false;
-    DWORD index[kTodayLineCount] = {
-        ReadDword(kClocksKey, L"clock", 0, &homeDamaged), ReadDword(kClocksKey, L"clock1", 684),
-        ReadDword(kClocksKey, L"clock2", 756), ReadDword(kClocksKey, L"clock3", 565),
-        ReadDword(kClocksKey, L"clock4", 988)};
-    // A damaged home city is the one the home location names, as the program takes it back.
-    if (homeDamaged) index[0] = HomeOfLocation(0);
+    // A city damaged (of another shape) or past the end of the city list is what the program
+    // takes in its place: the home city the one the home location names, a clock's city its
+    // starting one (the home city where the list is too short for that). The item writes
+    // nothing: the program tells the user and stores it.
+    const DWORD cityCount = g_citiesOpen ? RecordCount(m_citiesId) : 0;
+    static const LPCWSTR kClockNames[kTodayLineCount] = {L"clock", L"clock1", L"clock2", L"clock3",
+                                                         L"clock4"};
+    DWORD index[kTodayLineCount];
+    for (int i = 0; i < kTodayLineCount; ++i) {
+        bool damaged = false;
+        index[i] = ReadDword(kClocksKey, kClockNames[i], i == 0 ? 0 : shipped::kClockCity[i - 1], &damaged);
+        if (!damaged && !PastTheEnd(index[i], cityCount)) continue;
+        if (i == 0) {
+            index[0] = HomeOfLocation(0);
+        } else {
+            const DWORD home = PastTheEnd(index[0], cityCount) ? 0 : index[0];
+            index[i] = starting::PositionIn(cityCount, starting::ClockCities(home)[i - 1], home);
+        }
+    }
     m_homeIndex = m_storedHomeIndex = index[0];
     DWORD fahrenheit = ReadDword(kJorvanaKey, L"fara", 0);
 
@@ -703,9 +733,17 @@ void CTodayItem::ConvertTemperatures() {
 // [SECTION] Currencies
 
 void CTodayItem::ReadCurrencies() {
-    DWORD positions[3] = {ReadDword(kCurrenciesKey, L"curp", shipped::kCurrency[0]),
-                          ReadDword(kCurrenciesKey, L"curp2", shipped::kCurrency[1]),
-                          ReadDword(kCurrenciesKey, L"curp3", shipped::kCurrency[2])};
+    // A column damaged or past the end of the currency list shows its starting currency (the
+    // first where the list is too short for that), as the program does.
+    static const LPCWSTR kColumnNames[3] = {L"curp", L"curp2", L"curp3"};
+    const DWORD count = g_currenciesOpen ? RecordCount(m_currenciesId) : 0;
+    DWORD positions[3];
+    for (int k = 0; k < 3; ++k) {
+        bool damaged = false;
+        positions[k] = ReadDword(kCurrenciesKey, kColumnNames[k], shipped::kCurrency[k], &damaged);
+        if (damaged || PastTheEnd(positions[k], count))
+            positions[k] = starting::PositionIn(count, shipped::kCurrency[k], 0);
+    }
     for (int k = 0; k < 3; ++k) {
         m_currencies.code[k][0] = L'\0';
         m_currencies.rate[k] = 0;

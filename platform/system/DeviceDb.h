@@ -147,6 +147,16 @@ public:
     // Tells this connection from every other one the process opened (a new device root gets a
     // new connection whose generation may happen to match the old one's).
     uint64_t Serial() const { return m_serial; }
+    // True when the connection open now (none counts as 0) is another than the one serial
+    // names, which then names it: what a service keeps of one device goes when the device root
+    // changes.
+    static bool OpenedSince(uint64_t& serial) {
+        const DeviceDb* db = Get();
+        const uint64_t now = db ? db->Serial() : 0;
+        if (now == serial) return false;
+        serial = now;
+        return true;
+    }
     // How many transactions this connection rolled back: what a service kept of a transaction
     // that was rolled back no longer holds.
     uint64_t Rollbacks() const { return m_rollbacks.load(std::memory_order_relaxed); }

@@ -86,9 +86,10 @@ TEST_F(RegistryKeyTest, StringIsStoredWithoutTerminatorAndReadsBackEitherWay) {
     EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"face"), L"Tahoma");
 }
 
-// A value of another type or size than the read takes is damaged: it reads as missing (-3), is
-// named to the user once however often it is read, and is not written over until then.
-TEST_F(RegistryKeyTest, DamagedValuesReadAsMissingAndAreKeptUntilTheUserIsTold) {
+// A value of another type or size than the read takes is damaged: it reads as missing (-3) and
+// the helper leaves it as it is. A replacement deferred for it stands in for it on every read,
+// leaves it untouched by writes, which say so, until it is applied; a new device forgets it.
+TEST_F(RegistryKeyTest, DamagedValuesAreReportedAndTheirDeferredReplacementsStandInUntilApplied) {
     CRegistryKey reg;
     const wchar_t text[] = L"12";
     const DWORD number = 0x41;
@@ -97,26 +98,80 @@ TEST_F(RegistryKeyTest, DamagedValuesReadAsMissingAndAreKeptUntilTheUserIsTold) 
     SetRaw(L"hlname", REG_DWORD, &number, sizeof(number));
     SetRaw(L"clock1", REG_DWORD, &wide, sizeof(wide));
     SetRaw(L"clock2", REG_BINARY, &number, sizeof(number));
-    for (LPCWSTR name : {L"clock", L"clock1", L"clock2", L"clock"}) {
+    for (LPCWSTR name : {L"clock", L"clock1", L"clock2"}) {
         EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, name), 0u) << name;
         EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kValueDamaged) << name;
     }
     EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"hlname"), L"");
     EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kValueDamaged);
+    EXPECT_TRUE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock2", 5)) << "nothing holds it";
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock2"), 5u);
 
-    EXPECT_TRUE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock", 3));
-    EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"clock"), L"12") << "kept until told";
+    // A number, a text and a removal stand in (names matched as the registry matches them).
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"CLOCK", SettingReplacement::Of(DWORD{3}));
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"hlname",
+                                   SettingReplacement::Of(L"Oslo:Norway"));
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock1", SettingReplacement::Removal());
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock"), 3u);
+    EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kFound);
+    EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"hlname"), L"Oslo:Norway");
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock1"), 0u);
+    EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kValueMissing);
+    EXPECT_FALSE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock", 9)) << "not written, and said so";
+    EXPECT_FALSE(reg.WriteString(HKEY_LOCAL_MACHINE, kKey, L"hlname", L"Lima:Peru"));
+
+    const auto storedType = [](LPCWSTR name) {
+        HKEY key = nullptr;
+        DWORD type = REG_NONE;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, 0, &key) != ERROR_SUCCESS) return type;
+        if (RegQueryValueExW(key, name, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) type = REG_NONE;
+        RegCloseKey(key);
+        return type;
+    };
+    EXPECT_EQ(storedType(L"clock"), static_cast<DWORD>(REG_SZ)) << "kept as it was";
+
+    for (LPCWSTR name : {L"clock", L"hlname", L"clock1"})
+        EXPECT_TRUE(CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, kKey, name)) << name;
+    EXPECT_FALSE(CRegistryKey::ApplyReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock"))
+        << "nothing deferred any more";
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock"), 3u);
+    EXPECT_EQ(storedType(L"clock"), static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(reg.ReadString(HKEY_LOCAL_MACHINE, kKey, L"hlname"), L"Oslo:Norway");
+    EXPECT_EQ(storedType(L"clock1"), static_cast<DWORD>(REG_NONE)) << "removed";
+    EXPECT_TRUE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock", 9));
+
+    CRegistryKey::DeferReplacement(HKEY_LOCAL_MACHINE, kKey, L"clock", SettingReplacement::Of(DWORD{4}));
+    testsupport::TempFolder other("jorvana-device-");
+    device::UseRootFolder(other.Path());
+    EXPECT_FALSE(CRegistryKey::ReplacementDeferred(HKEY_LOCAL_MACHINE, kKey, L"clock"))
+        << "of the old device";
+    device::UseRootFolder(Root());
+}
+
+// The damaged settings noted are named in one message, once, and their starting values are then
+// stored in their places.
+TEST_F(RegistryKeyTest, DamagedSettingsAreToldOnceAndThenTakeTheirStartingValues) {
+    const wchar_t text[] = L"12";
+    SetRaw(L"clock2", REG_SZ, text, sizeof(text));
+    SetRaw(L"clock3", REG_SZ, text, sizeof(text));
+    NoteDamagedSetting(kKey, L"clock2", SettingReplacement::Of(DWORD{565}));
+    NoteDamagedSetting(kKey, L"clock3", SettingReplacement::Removal());
+    NoteDamagedSetting(kKey, L"clock2", SettingReplacement::Of(DWORD{1})); // noted once
+    CRegistryKey reg;
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock2"), 565u);
     device::ui::ClearMessageBoxRecords();
     device::ui::ScriptMessageBoxAnswers({IDOK});
     TellDamagedSettings(nullptr);
     TellDamagedSettings(nullptr);
     const auto boxes = device::ui::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(L"damaged: World Clocks: clock, World Clocks: clock1, World Clocks: clock2, World "
-                                 L"Clocks: hlname."),
+    EXPECT_NE(boxes[0].text.find(L"damaged: World Clocks: clock2, World Clocks: clock3."),
               std::wstring::npos);
-    EXPECT_TRUE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock", 3));
-    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock"), 3u);
+    EXPECT_FALSE(CRegistryKey::ReplacementDeferred(HKEY_LOCAL_MACHINE, kKey, L"clock2"));
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock2"), 565u);
+    EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kFound) << "stored";
+    reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock3");
+    EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kValueMissing) << "removed";
 }
 
 } // namespace

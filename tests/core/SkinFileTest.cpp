@@ -144,6 +144,10 @@ TEST_F(SkinFileTest, EachKindOfFaultFailsTheSkin) {
         {"IF@\\icons\\tab.bmp", "IF@\\gone\\tab.bmp"}, // folder part of a path missing
         {"MI@\\day.jpg", "MI@\\night.jpg"},            // map image missing
         {"SHADCLR@255000000", "SHADCLR@red"},          // colour not a number
+        {"SHADCLR@255000000", "SHADCLR@256000000"},    // red past 255
+        {"SHADCLR@255000000", "SHADCLR@255300000"},    // green past 255
+        {"SHADCLR@255000000", "SHADCLR@255000999"},    // blue past 255
+        {"SHADCLR@255000000", "SHADCLR@-1"},           // below nought
         {"P@\\p\\", "P@\\..\\Blue\\p\\"},              // folder value leading out of the skin
         {"MI@\\day.jpg", "MI@\\..\\Blue\\day.jpg"},    // image value leading out of the skin
     };
@@ -158,6 +162,7 @@ TEST_F(SkinFileTest, FloatingPointColoursPassAndMissingImageFailsWithAllChecksRu
     InstallSkinFolders();
     std::string text = FullSkin();
     Replace(text, "TBC@255000000", "TBC@1.5e8");
+    Replace(text, "PC@255000000", "PC@255255255"); // white, as the skin writer writes it
     EXPECT_TRUE(Validate(text));
 
     // Landscape clock image gone, and a bad colour further on: both checks run (the beep proves

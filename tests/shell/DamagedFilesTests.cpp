@@ -33,7 +33,12 @@ TEST_F(DamagedFilesTest, CutCityListIsReportedAndEveryClockKeepsANamedCity) {
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\wrldclk", L"clock2", 2);
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\map", L"mapclock", 40);
     TestMainDlg& dlg = Open();
-    EXPECT_EQ(MessageTexts(), std::vector<std::wstring>{Text(IDS_CITIES_FILE_DAMAGED)});
+    // The map's city lies past the end of the three cities: that setting is told too, once the
+    // window is up.
+    const std::vector<std::wstring> told = MessagesOnceIdle(2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], Text(IDS_CITIES_FILE_DAMAGED));
+    EXPECT_NE(told[1].find(L"World Map: mapclock."), std::wstring::npos);
     // clock1, clock3, clock4 (missing: shipped positions far past three cities) and the map go
     // to the home clock's city; the home clock and clock2 stay where the user put them.
     EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock"), 1);
@@ -181,7 +186,11 @@ TEST_F(DamagedFilesTest, DamagedCurrencyEntryKeepsItsPlaceWithoutMovingTheOthers
     WriteDeviceFile(InProgramFolder(L"currs.lst"), "3\r\nEUR_Euro_1.1#USDUS Dollar_1#GBP_Pound Sterling_1.3#");
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp", 7);
     Open();
-    EXPECT_EQ(MessageTexts(), std::vector<std::wstring>{Text(IDS_CURRENCY_FILE_DAMAGED)});
+    // The first column past the end of the three currencies is told too, once the window is up.
+    const std::vector<std::wstring> told = MessagesOnceIdle(2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], Text(IDS_CURRENCY_FILE_DAMAGED));
+    EXPECT_NE(told[1].find(L"Currencies: curp."), std::wstring::npos);
     CCurrenciesDb store;
     store.Open();
     EXPECT_EQ(store.GetRecordCount(), 3);

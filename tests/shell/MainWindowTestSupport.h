@@ -11,9 +11,11 @@
 #include "ShellTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace shelltest {
@@ -117,6 +119,16 @@ protected:
         device::ui::InjectStylus(device::ui::StylusAction::Down, at);
         device::ui::InjectStylus(device::ui::StylusAction::Up, at);
         device::ui::PumpUntilIdle();
+    }
+
+    // Damaged settings are told from a timer once the window is painted: the messages up to
+    // then, once there are count of them (or a second has passed).
+    std::vector<std::wstring> MessagesOnceIdle(size_t count) {
+        for (int i = 0; i < 200 && MessageTexts().size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device::ui::PumpUntilIdle();
+        }
+        return MessageTexts();
     }
 
     static long long ReadDword(LPCWSTR key, LPCWSTR name) {

@@ -8,7 +8,6 @@
 #include "clocks/RemindersDlg.h"
 #include "clocks/WorldClocksDlg.h"
 #include "core/CurrenciesDb.h"
-#include "core/ShippedDefaults.h"
 #include "core/WeatherDb.h"
 #include "currency/CurrencyPanel.h"
 #include "platform/display/HeadlessTest.h"
@@ -383,9 +382,12 @@ TEST_F(MainWindowTest, FirstRunAddsTheHomeCityToTheWeatherStoreAndWritesTheDefau
     EXPECT_EQ(weather.GetUpdateDate(position), CString(L"01/01/2000"));
     EXPECT_EQ(weather.GetCountry(position), CString(L"Peru"));
     EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp"), 0);
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp2"), static_cast<long long>(shipped::kWeatherPlace[0] + 1));
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp3"), static_cast<long long>(shipped::kWeatherPlace[1] + 1));
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp4"), static_cast<long long>(shipped::kWeatherPlace[2] + 1));
+    // The shipped places lie past the end of this short list: its first place stands in for each
+    // (the shipped list's places are FirstStartTests').
+    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"})
+        EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
+    EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock2"), 0)
+        << "and the home city for the shipped clock cities";
 }
 
 TEST_F(MainWindowTest, FirstRunWithAWeatherCityAddsNoPlaceAndKeepsTheShippedPlaces) {
@@ -397,10 +399,10 @@ TEST_F(MainWindowTest, FirstRunWithAWeatherCityAddsNoPlaceAndKeepsTheShippedPlac
     EXPECT_EQ(ReadDword(L"Jorvana\\wrldclk", L"clock"), 2);
     EXPECT_EQ(ReadString(L"Jorvana", L"hlname"), CString(L"Paris:France"));
     EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp"), 1); // Oslo 0, Paris 1
-    // Every place is stored with the home city's, the shipped ones unmoved.
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp2"), static_cast<long long>(shipped::kWeatherPlace[0]));
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp3"), static_cast<long long>(shipped::kWeatherPlace[1]));
-    EXPECT_EQ(ReadDword(L"Jorvana\\weather", L"wetp4"), static_cast<long long>(shipped::kWeatherPlace[2]));
+    // Every place is stored with the home city's; the shipped ones, past the end of this short
+    // list, are its first place.
+    for (LPCWSTR place : {L"wetp2", L"wetp3", L"wetp4"})
+        EXPECT_EQ(ReadDword(L"Jorvana\\weather", place), 0) << place;
     m_dlg->DestroyWindow();
     // The next start asks no more.
     m_dlg = std::make_unique<TestMainDlg>();

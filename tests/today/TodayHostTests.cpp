@@ -6,6 +6,8 @@
 #include "platform/system/Modules.h"
 #include "platform/ui/Broadcast.h"
 
+#include <algorithm>
+
 namespace {
 
 using todaytest::InProgramFolder;
@@ -102,6 +104,28 @@ TEST_F(TodayHost, DamagedSettingsReadAsMissingAndTheHomeComesFromItsLocation) {
     EXPECT_EQ(RegQueryValueExW(key, L"clock", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ)) << "left as it was";
+}
+
+// Numbers past what they index or mean show what the program's starting values give, never an
+// empty line: the home city the location names, a clock's starting city (the home city, the
+// shipped ones lying past this six-city list), the first currency, three clock lines.
+TEST_F(TodayHost, OutOfRangeSettingsShowTheProgramsStartingValues) {
+    SeedAll();
+    Write(L"Jorvana", L"todaynbcs", 0xFFFFFFFFu);
+    Write(L"Jorvana\\wrldclk", L"clock", 0xFFFFFFFFu);
+    Write(L"Jorvana", L"hlname", std::wstring(L"St. John's:Canada"));
+    Write(L"Jorvana\\wrldclk", L"clock1", 6u);
+    Write(L"Jorvana\\currencies", L"curp3", 3u);
+    StartScreen();
+    const std::vector<std::wstring> texts = Paint();
+    m_screen->QueryItems();
+    EXPECT_GT(ItemHeight(), 66) << "three lines and the strip";
+    EXPECT_LT(ItemHeight(), 110);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), L"St. John's"), 2) << "the home line and clock 1";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), L"London"), 1) << "clock 2 as stored";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), L"Delhi"), 0);
+    EXPECT_TRUE(Drew(L"1 CHF = 0.500000 EUR"));
+    EXPECT_TRUE(Drew(L" = 0.500000 EUR")) << "the first currency in place of the third";
 }
 
 TEST_F(TodayHost, QueriesRepaintOnlyInTheFirstSecondsOfAMinute) {
