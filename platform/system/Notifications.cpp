@@ -2,15 +2,19 @@
 //
 // Table ce_notification: one row per notification; the trigger's two SYSTEMTIMEs are kept as
 // 16-byte blobs (eight little-endian WORDs) so that they come back exactly as set, and the
-// start time also as "due" ticks for the due query. Null texts stay null (NULL columns).
+// start time also as "due" ticks for the due query. Null texts stay null (NULL columns). The
+// device zone a notification was set in is kept beside it, so that a later move of the zone
+// never raises it before the instant it was set for.
 
 #include "platform/system/Notifications.h"
 #include "platform/base/Utf8.h"
 #include "platform/system/DeviceDb.h"
+#include "platform/system/DeviceTime.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -37,7 +41,8 @@ CREATE TABLE IF NOT EXISTS ce_notification(
     sound TEXT,
     max_sound INTEGER NOT NULL,
     reserved INTEGER NOT NULL,
-    raised INTEGER NOT NULL DEFAULT 0);
+    raised INTEGER NOT NULL DEFAULT 0,
+    zone TEXT);
 CREATE INDEX IF NOT EXISTS ce_notification_due ON ce_notification(raised, due);
 )";
 
@@ -49,7 +54,7 @@ SYSTEMTIME UnpackTime(const std::vector<uint8_t>& in);
 
 // The columns of the table that came after its first layout, and whether the table is there.
 struct Layout {
-    bool exists = false, hasDue = false, hasRaised = false;
+    bool exists = false, hasDue = false, hasRaised = false, hasZone = false;
     bool NeedsUpgrade() const { return exists && !(hasDue && hasRaised); }
 };
 
@@ -61,6 +66,7 @@ Layout ReadLayout(sqlite3* h) {
         std::string column = s.Text(1);
         if (column == "due") layout.hasDue = true;
         if (column == "raised") layout.hasRaised = true;
+        if (column == "zone") layout.hasZone = true;
     }
     return layout;
 }
@@ -95,6 +101,11 @@ bool UpgradeOldLayout(sqlite3* h) {
     return true;
 }
 
+// Whether the table keeps the zone each notification was set in (a table of an earlier layout
+// on a store that cannot take the column does without it: its notifications follow the local
+// time alone, as they did).
+std::atomic<bool> g_keepsZone{false};
+
 DeviceDb* Db() {
     DeviceDb* db = DeviceDb::Get();
     if (!db) return nullptr;
@@ -105,13 +116,21 @@ DeviceDb* Db() {
     if (checked.load(std::memory_order_acquire) != db->Serial() ||
         checkedRollbacks.load(std::memory_order_acquire) != db->Rollbacks()) {
         const uint64_t rollbacks = db->Rollbacks();
-        bool upgrade = false;
+        Layout layout;
         db->Read([&](sqlite3* h) {
-            upgrade = ReadLayout(h).NeedsUpgrade();
+            layout = ReadLayout(h);
             return true;
         });
-        if (upgrade && !db->Write([](sqlite3* h) { return UpgradeOldLayout(h); })) return nullptr;
+        if (layout.NeedsUpgrade() && !db->Write([](sqlite3* h) { return UpgradeOldLayout(h); }))
+            return nullptr;
         if (!db->EnsureSchema(device::StorePart::Notifications, kSchema)) return nullptr;
+        bool keepsZone = !layout.exists || layout.hasZone;
+        if (!keepsZone)
+            keepsZone = db->Write([](sqlite3* h) {
+                return ReadLayout(h).hasZone ||
+                       Statement(h, "ALTER TABLE ce_notification ADD COLUMN zone TEXT").Run();
+            });
+        g_keepsZone.store(keepsZone, std::memory_order_release);
         checkedRollbacks.store(rollbacks, std::memory_order_release);
         checked.store(db->Serial(), std::memory_order_release);
     }
@@ -221,6 +240,59 @@ template <typename Fn> bool Run(bool write, Fn&& fn) {
     return ok;
 }
 
+// The true instant (seconds since 1970, UTC) of a local time given as ticks, in a zone.
+std::optional<int64_t> InstantOf(const device::TzZone& zone, uint64_t localTicks) {
+    constexpr int64_t kTicksPerSecond = 10000000, kSecondsFrom1601To1970 = 11644473600;
+    const int64_t wall = static_cast<int64_t>(localTicks / kTicksPerSecond) - kSecondsFrom1601To1970;
+    struct tm tm {};
+    tm.tm_year = 1970 - 1900;
+    tm.tm_mday = 1 + static_cast<int>(device::FloorDiv(wall, 86400));
+    tm.tm_sec = static_cast<int>(wall - device::FloorDiv(wall, 86400) * 86400);
+    tm.tm_isdst = -1;
+    int64_t utc = 0;
+    if (!device::UtcFromLocal(zone, &tm, &utc)) return std::nullopt;
+    return utc;
+}
+
+// "Now" for the due query: the local time asked about, the device zone it is read in and the
+// instant it is there. Taken before the store is, since the zone is a setting of the store.
+struct DueClock {
+    uint64_t localTicks = 0;
+    std::string zone;
+    std::optional<int64_t> instant;
+    static DueClock At(uint64_t localTicks) {
+        DueClock clock{localTicks, device::DeviceZoneName(), std::nullopt};
+        if (auto current = device::DeviceZone()) clock.instant = InstantOf(*current, localTicks);
+        return clock;
+    }
+};
+
+// The notifications not yet raised whose local start time has come, oldest first. One set in
+// another zone than the device's now is also held back until the instant it was set for: a move
+// of the zone to the east would otherwise raise at once every one whose local start time the move
+// jumped over, before the program that set them could set them again for the new zone.
+bool DueIds(sqlite3* h, const DueClock& clock, std::vector<int64_t>& ids) {
+    const bool keepsZone = g_keepsZone.load(std::memory_order_acquire);
+    Statement s(h, keepsZone
+                       ? "SELECT id, due, zone FROM ce_notification WHERE raised=0 AND due<=?1 ORDER BY id"
+                       : "SELECT id, due, NULL FROM ce_notification WHERE raised=0 AND due<=?1 ORDER BY id");
+    s.Bind(1, static_cast<int64_t>(clock.localTicks));
+    std::map<std::string, std::shared_ptr<const device::TzZone>> zones;
+    while (s.Step()) {
+        if (s.IsNull(2) || !clock.instant || s.Text(2) == clock.zone) {
+            ids.push_back(s.Int(0));
+            continue;
+        }
+        auto [at, added] = zones.try_emplace(s.Text(2));
+        if (added) at->second = device::LoadZoneNamed(at->first, nullptr);
+        // A zone that can no longer be read leaves the local start time alone to tell.
+        const std::optional<int64_t> setFor =
+            at->second ? InstantOf(*at->second, static_cast<uint64_t>(s.Int(1))) : std::nullopt;
+        if (!setFor || *setFor <= *clock.instant) ids.push_back(s.Int(0));
+    }
+    return s.Error() == SQLITE_OK;
+}
+
 constexpr size_t Align(size_t n) {
     return (n + 7) & ~static_cast<size_t>(7);
 }
@@ -267,6 +339,8 @@ HANDLE CeSetUserNotificationEx(HANDLE hNotification, CE_NOTIFICATION_TRIGGER* pc
             return nullptr;
         }
     }
+    // The zone the start time is read in now, read before the store is taken.
+    const std::string zone = device::DeviceZoneName();
     bool ok = Run(true, [&](sqlite3* h, DWORD& err) {
         if (id) {
             Statement s(h, "UPDATE ce_notification SET trigger_size=?1, type=?2, event=?3, application=?4, "
@@ -279,16 +353,20 @@ HANDLE CeSetUserNotificationEx(HANDLE hNotification, CE_NOTIFICATION_TRIGGER* pc
                 err = ERROR_INVALID_HANDLE;
                 return false;
             }
-            return true;
+        } else {
+            Statement s(
+                h, "INSERT INTO ce_notification(trigger_size, type, event, application, arguments, start, "
+                   "finish, due, has_user, actions, title, body, sound, max_sound, reserved) "
+                   "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15)");
+            BindFields(s, pcnt, pceun, due);
+            if (!s.Run()) return false;
+            id = sqlite3_last_insert_rowid(h);
         }
-        Statement s(h,
-                    "INSERT INTO ce_notification(trigger_size, type, event, application, arguments, start, "
-                    "finish, due, has_user, actions, title, body, sound, max_sound, reserved) "
-                    "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15)");
-        BindFields(s, pcnt, pceun, due);
-        if (!s.Run()) return false;
-        id = sqlite3_last_insert_rowid(h);
-        return true;
+        return !g_keepsZone.load(std::memory_order_acquire) ||
+               Statement(h, "UPDATE ce_notification SET zone=? WHERE id=?")
+                   .Bind(1, std::string_view(zone))
+                   .Bind(2, id)
+                   .Run();
     });
     return ok ? HandleOf(id) : nullptr;
 }
@@ -423,13 +501,14 @@ device::NotificationCopy::NotificationCopy(HANDLE hNotification) {
 }
 
 std::vector<HANDLE> device::DueNotifications(uint64_t localNowTicks) {
+    const DueClock clock = DueClock::At(localNowTicks);
     std::vector<HANDLE> due;
     Run(false, [&](sqlite3* h, DWORD&) {
-        Statement s(h, "SELECT id FROM ce_notification WHERE raised=0 AND due<=? ORDER BY id");
-        s.Bind(1, static_cast<int64_t>(localNowTicks));
-        while (s.Step())
-            due.push_back(HandleOf(s.Int(0)));
-        return s.Error() == SQLITE_OK;
+        std::vector<int64_t> ids;
+        if (!DueIds(h, clock, ids)) return false;
+        for (int64_t id : ids)
+            due.push_back(HandleOf(id));
+        return true;
     });
     return due;
 }
@@ -448,18 +527,20 @@ bool device::MarkNotificationRaised(HANDLE hNotification) {
 }
 
 std::vector<HANDLE> device::TakeDueNotifications(uint64_t localNowTicks) {
+    const DueClock clock = DueClock::At(localNowTicks);
     std::vector<HANDLE> taken;
     bool ok = Run(true, [&](sqlite3* h, DWORD&) {
         taken.clear();
-        Statement s(h, "UPDATE ce_notification SET raised=1 WHERE raised=0 AND due<=? RETURNING id");
-        s.Bind(1, static_cast<int64_t>(localNowTicks));
+        // Looked at and marked in one write transaction: no other process takes them meanwhile.
         std::vector<int64_t> ids;
-        while (s.Step())
-            ids.push_back(s.Int(0));
-        if (s.Error() != SQLITE_OK) return false;
-        std::sort(ids.begin(), ids.end());
-        for (int64_t id : ids)
-            taken.push_back(HandleOf(id));
+        if (!DueIds(h, clock, ids)) return false;
+        for (int64_t id : ids) {
+            if (!Statement(h, "UPDATE ce_notification SET raised=1 WHERE id=? AND raised=0")
+                     .Bind(1, id)
+                     .Run())
+                return false;
+            if (sqlite3_changes(h) > 0) taken.push_back(HandleOf(id));
+        }
         return true;
     });
     if (!ok) taken.clear();

@@ -11,7 +11,10 @@
 //
 // The trigger's start time is the device's LOCAL time, stored as given (all eight fields, the
 // day of the week included) and compared with a local "now" by the due query; later changes of
-// the zone do not move it. Only CNT_TIME triggers are kept.
+// the zone do not move it. A move of the zone never raises it early, though: one set in another
+// zone than the device's now is not due before the instant its start time meant in the zone it
+// was set in (whoever set it may set it again for the new zone meanwhile). Only CNT_TIME
+// triggers are kept.
 //
 // Failures return NULL / FALSE and set GetLastError:
 //   ERROR_INVALID_PARAMETER   a missing record, a trigger size other than the device's, an
@@ -99,8 +102,8 @@ namespace device {
 // false for an impossible date or time. The day of the week is ignored.
 bool SystemTimeTicks(const SYSTEMTIME& st, uint64_t& ticks);
 
-// The notifications whose start time is at or before localNow and that are not yet raised,
-// oldest first, without marking them.
+// The notifications whose start time is at or before localNow (read in the device's zone) and
+// that are not yet raised, oldest first, without marking them.
 std::vector<HANDLE> DueNotifications(uint64_t localNowTicks);
 
 // Marks one notification raised; true only for the caller that changed it from not raised, so

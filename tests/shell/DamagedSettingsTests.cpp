@@ -149,12 +149,12 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
         long long starting; // -1: the value goes (reads as missing)
     };
     const Value values[] = {
-        {L"Jorvana\\wrldclk", L"clock1", 3, 0},   {L"Jorvana\\wrldclk", L"clock4", 3, 0},
-        {L"Jorvana\\map", L"mapclock", 3, 0},     {L"Jorvana\\weather", L"wetp", 2, 0},
+        {L"Jorvana\\wrldclk", L"clock1", 3, 0},  {L"Jorvana\\wrldclk", L"clock4", 3, 0},
+        {L"Jorvana\\map", L"mapclock", 3, 0},    {L"Jorvana\\weather", L"wetp", 2, 0},
         {L"Jorvana\\weather", L"wetp4", 2, 1}, // the spare shipped place, Paris, is in this list
-                                               // {L"Jorvana\\currencies", L"curp", 2, 0},
-        {L"Jorvana\\currencies", L"curp3", 2, 0}, {L"Jorvana", L"CurTab", 45, 0},
-        {L"Jorvana", L"weattip", 3, -1},          {L"Jorvana", L"todaynbcs", 6, -1},
+        {L"Jorvana\\currencies", L"curp", 2, 0}, {L"Jorvana\\currencies", L"curp3", 2, 0},
+        {L"Jorvana", L"CurTab", 45, 0},          {L"Jorvana", L"weattip", 3, -1},
+        {L"Jorvana", L"todaynbcs", 6, -1},
     };
     const LPCWSTR fontBases[] = {L"213", L"no size", L"-10"};
     for (int round = 0; round < 3; ++round) {

@@ -1,4 +1,5 @@
 #include "platform/system/Notifications.h"
+#include "platform/system/DeviceTime.h"
 #include "support/FreshDevice.h"
 
 #include <sys/wait.h>
@@ -245,6 +246,23 @@ TEST_F(NotificationTest, DueQueryComparesLocalStartTimesAndTakesEachOnce) {
     EXPECT_FALSE(device::MarkNotificationRaised(later));
     EXPECT_TRUE(device::TakeDueNotifications(Local(2011, 1, 1, 0, 0)).empty());
     EXPECT_TRUE(device::TakeDueNotifications(Local(2011, 13, 1, 0, 0)).empty());
+}
+
+// Set at 08:00 in New York (13:00 UTC), then the device's zone moves to Tokyo, where 08:00 has
+// already passed: nothing is due before 13:00 UTC (22:00 there), or before it is set again.
+TEST_F(NotificationTest, AZoneMovedEastRaisesNothingBeforeTheInstantItWasSetFor) {
+    ASSERT_TRUE(device::SetDeviceZone("America/New_York"));
+    HANDLE h = Reminder(L"a", Local(2026, 12, 13, 8, 0)).Set();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
+    const SYSTEMTIME before = Local(2026, 12, 13, 21, 59);
+    EXPECT_TRUE(device::DueNotifications(Ticks(before)).empty());
+    EXPECT_TRUE(device::TakeDueNotifications(before).empty());
+    EXPECT_EQ(device::TakeDueNotifications(Local(2026, 12, 13, 22, 0)), std::vector<HANDLE>{h});
+
+    // Set again in the new zone, the local time alone tells.
+    ASSERT_EQ(Reminder(L"a", Local(2026, 12, 13, 21, 0)).Set(h), h);
+    EXPECT_EQ(device::TakeDueNotifications(before), std::vector<HANDLE>{h});
 }
 
 TEST_F(NotificationTest, TicksFollowTheCalendar) {
