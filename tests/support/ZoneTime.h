@@ -5,13 +5,56 @@
 
 #include "core/DstMath.h"
 #include "platform/system/DeviceTime.h"
+#include "support/DeviceFileAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace testsupport {
+
+// Home Paris and four clocks of the shipped list with their zones, the machines tried (three in
+// another zone than Paris's, and one in it), and instants on each side of New York's and Paris's
+// (and London's) changes, a day in December, a year's end that Paris and Tokyo have passed and
+// New York has not, and a clock far ahead: the tests of a home city in another zone than the
+// machine's.
+struct ListedCity {
+    const wchar_t* nameCountry;
+    const char* zone;
+};
+inline constexpr ListedCity kParisClocks[5] = {{L"Paris:France", "Europe/Paris"},
+                                               {L"New York:United States of America", "America/New_York"},
+                                               {L"London:United Kingdom", "Europe/London"},
+                                               {L"Tokyo:Japan", "Asia/Tokyo"},
+                                               {L"Sydney:Australia", "Australia/Sydney"}};
+inline constexpr const char* kMachineZones[4] = {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"};
+inline constexpr const char* kChangeInstants[11] = {
+    "2026-03-08T06:59:59Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:59Z", "2026-03-29T01:00:00Z",
+    "2026-10-25T00:59:59Z", "2026-10-25T01:00:00Z", "2026-11-01T05:59:59Z", "2026-11-01T06:00:00Z",
+    "2026-12-13T12:00:00Z", "2026-12-31T23:30:00Z", "2037-07-01T12:00:00Z"};
+
+#ifdef JORVANA_DATA_DIR
+// The shipped city list and its daylight-saving windows by year, on the device.
+inline void CopyShippedCityList() {
+    for (const wchar_t* name : {L"cities.lst", L"dstyears.lst"})
+        CopyToDevice(std::filesystem::path(JORVANA_DATA_DIR) / name, InProgramFolder(name));
+}
+#endif
+
+// The fields of a wall time, its summer time left for the zone to say.
+inline struct tm TmOf(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+    struct tm fields {};
+    fields.tm_year = y - 1900;
+    fields.tm_mon = mo - 1;
+    fields.tm_mday = d;
+    fields.tm_hour = h;
+    fields.tm_min = mi;
+    fields.tm_sec = s;
+    fields.tm_isdst = -1;
+    return fields;
+}
 
 struct ZoneWall {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -79,13 +122,7 @@ inline std::string Stamp(const ZoneWall& w) {
 inline std::string DeviceReadingOf(const std::string& zone, int y, int mo, int d, int h, int mi) {
     std::string error;
     const auto loaded = device::LoadZoneNamed(zone, &error);
-    struct tm wall {};
-    wall.tm_year = y - 1900;
-    wall.tm_mon = mo - 1;
-    wall.tm_mday = d;
-    wall.tm_hour = h;
-    wall.tm_min = mi;
-    wall.tm_isdst = -1;
+    struct tm wall = TmOf(y, mo, d, h, mi);
     int64_t utc = 0;
     if (!loaded || !device::UtcFromLocal(*loaded, &wall, &utc)) return "no tzdata for " + zone;
     return Stamp(WallInZone("", utc));

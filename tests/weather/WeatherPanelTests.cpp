@@ -491,7 +491,7 @@ TEST_F(WeatherPageTest, TemperaturesStayInsideTheirDayColumnsOnEveryShape) {
             ++temperatures;
             const int column = call.pos.x < pictures[1] - 3 ? 0 : (call.pos.x < pictures[2] - 3 ? 1 : 2);
             const int end = column < 2 ? pictures[column + 1] : w;
-            EXPECT_LE(call.pos.x + weathertest::DrawnWidth(call), end)
+            EXPECT_LE(call.pos.x + testsupport::DrawnSize(call).cx, end)
                 << width << "x" << height << " " << ascii(call.text) << " at " << call.pos.x;
             EXPECT_GE(call.pos.x, 20 * w / 40 - 8) << width << "x" << height << " " << ascii(call.text);
         }

@@ -10,6 +10,7 @@
 #include "platform/system/ProgramPath.h"
 #include "platform/ui/MessageBox.h"
 #include "support/DeviceFileAccess.h"
+#include "support/DrawnText.h"
 #include "support/FreshDevice.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +66,6 @@ inline std::string NumericForecast(const std::string& date, int high, int low) {
         for (const auto& f : fields) text += f + "^";
     }
     return text;
-}
-
-// The width of a recorded text call in the font it was drawn with.
-inline int DrawnWidth(const device::gdi::RecordedCall& call) {
-    HFONT font = ::CreateFontW(call.fontHeight, 0, 0, 0, call.fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
-                               ANTIALIASED_QUALITY, 0, call.fontFace.c_str());
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(dc, call.text.c_str(), static_cast<int>(call.text.size()), &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(nullptr, dc);
-    ::DeleteObject(font);
-    return size.cx;
 }
 
 class WeatherTest : public testsupport::FreshDevice {
