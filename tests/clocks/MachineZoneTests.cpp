@@ -18,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <functional>
 
 namespace {
 
@@ -89,7 +88,7 @@ TEST_F(MachineZoneTest, TheFiveClocksShowTzdataWhateverZoneTheMachineIsIn) {
 
 TEST_F(MachineZoneTest, RemindersAreArmedForTheDeviceReadingOfTheirCitysInstant) {
     // A home reminder (Paris 14:30) and New York's (09:00) on each side of their changes and on
-    // the day the issue names; set on 1 March.
+    // 13 December; set on 1 March.
     struct Case {
         int n, day, month, hour, minute;
     } const cases[] = {{0, 28, 3, 14, 30}, {0, 29, 3, 14, 30}, {0, 24, 10, 14, 30}, {0, 25, 10, 14, 30},
@@ -158,40 +157,31 @@ TEST_F(RearmingTest, MovedAllTogetherOnceOrNotAtAllWithTheCauseWhenTheStorageRef
     // Another connection to the device's store, as another program would hold it.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(device::DatabaseFile().c_str(), &other), SQLITE_OK);
-    auto exec = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
-    struct Case {
-        const char* name;
-        std::function<void()> refuse, allow;
-        StorageCause cause;
-    } const cases[] = {
-        // The second move fails after the first was written: the first is undone.
-        {"the second move refused",
-         [&] {
-             ASSERT_TRUE(exec("CREATE TRIGGER refuse BEFORE UPDATE ON ce_notification "
-                              "WHEN NEW.title = 'Jorvana Reminder1' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-         },
-         [&] { ASSERT_TRUE(exec("DROP TRIGGER refuse")); }, StorageCause::ReadOnly},
-        {"held by another program", [&] { ASSERT_TRUE(exec("BEGIN IMMEDIATE")); },
-         [&] { ASSERT_TRUE(exec("ROLLBACK")); }, StorageCause::InUse},
+    auto exec = [&](const char* sql) {
+        return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     CRegistryKey reg;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.refuse();
+    // A refused start: nothing moved, each reminder at its old instant, the cause given.
+    auto refusedFor = [&](StorageCause cause, const char* allow) {
         const ReminderRearming refused = RefreshArmedReminders(m_cities, reg);
-        c.allow();
+        if (allow) {
+            EXPECT_TRUE(exec(allow));
+        }
         EXPECT_TRUE(refused.failed);
         EXPECT_EQ(refused.moved, 0);
-        EXPECT_EQ(refused.cause, c.cause);
-        EXPECT_EQ(ArmedStarts(), kOnParis) << "each keeps its old instant";
-    }
+        EXPECT_EQ(refused.cause, cause);
+        EXPECT_EQ(ArmedStarts(), kOnParis);
+    };
+    // The second move fails after the first was written: the first is undone.
+    ASSERT_TRUE(exec("CREATE TRIGGER refuse BEFORE UPDATE ON ce_notification "
+                     "WHEN NEW.title = 'Jorvana Reminder1' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refusedFor(StorageCause::ReadOnly, "DROP TRIGGER refuse");
+    ASSERT_TRUE(exec("BEGIN IMMEDIATE")); // held by another program
+    refusedFor(StorageCause::InUse, "ROLLBACK");
     {
         testsupport::FileSizeLimit full(8);
-        const ReminderRearming refused = RefreshArmedReminders(m_cities, reg);
-        EXPECT_TRUE(refused.failed);
-        EXPECT_EQ(refused.cause, StorageCause::Full);
+        refusedFor(StorageCause::Full, nullptr);
     }
-    EXPECT_EQ(ArmedStarts(), kOnParis);
     // Moved at the next start, and once only.
     const ReminderRearming moved = RefreshArmedReminders(m_cities, reg);
     EXPECT_FALSE(moved.failed);

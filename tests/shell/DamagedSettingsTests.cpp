@@ -149,12 +149,12 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
         long long starting; // -1: the value goes (reads as missing)
     };
     const Value values[] = {
-        {L"Jorvana\\wrldclk", L"clock1", 3, 0},   {L"Jorvana\\wrldclk", L"clock4", 3, 0},
-        {L"Jorvana\\map", L"mapclock", 3, 0},     {L"Jorvana\\weather", L"wetp", 2, 0},
+        {L"Jorvana\\wrldclk", L"clock1", 3, 0},  {L"Jorvana\\wrldclk", L"clock4", 3, 0},
+        {L"Jorvana\\map", L"mapclock", 3, 0},    {L"Jorvana\\weather", L"wetp", 2, 0},
         {L"Jorvana\\weather", L"wetp4", 2, 1}, // the spare shipped place, Paris, is in this list
-                                               // {L"Jorvana\\currencies", L"curp", 2, 0},
-        {L"Jorvana\\currencies", L"curp3", 2, 0}, {L"Jorvana", L"CurTab", 45, 0},
-        {L"Jorvana", L"weattip", 3, -1},          {L"Jorvana", L"todaynbcs", 6, -1},
+        {L"Jorvana\\currencies", L"curp", 2, 0}, {L"Jorvana\\currencies", L"curp3", 2, 0},
+        {L"Jorvana", L"CurTab", 45, 0},          {L"Jorvana", L"weattip", 3, -1},
+        {L"Jorvana", L"todaynbcs", 6, -1},
     };
     const LPCWSTR fontBases[] = {L"213", L"no size", L"-10"};
     for (int round = 0; round < 3; ++round) {
@@ -179,7 +179,7 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
 
 // Values as the program itself writes them are no damage: a city added by the user past the
 // shipped list's end, an open tool, the most clock lines, tips all shown, a fractional font base;
-// an empty text reads as the Parts say (the home location is taken again from the home city).
+// an empty text reads as missing (the home location is taken again from the home city).
 TEST_F(DamagedSettingsTest, ValuesTheProgramWritesAndEmptyTextsAreNoDamage) {
     InstallSmallProduct();
     Start();

@@ -11,6 +11,7 @@
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
 #include "support/DrawnText.h"
+#include "support/ForecastText.h"
 #include "weather/WeatherPanel.h"
 #include "worldmap/WorldMapPanel.h"
 
@@ -68,11 +69,9 @@ protected:
         weather.Open();
         const DWORD place = LongestNames(weather).front();
         m_placeName = weather.GetName(place);
-        std::wstring forecast;
-        for (int day = 0; day < 5; ++day)
-            for (const wchar_t* field : {L"W01", L"Sunny", L"x", L"Day", L"-4", L"9", L"3", L"NW", L"x", L"10", L"1000", L"5"})
-                forecast += std::wstring(field) + L"^";
-        weather.UpdateCity(m_placeName.c_str(), weather.GetCode(place), forecast.c_str(),
+        const std::string forecast = testsupport::NumericForecast("01/15/2026", 9, -4);
+        weather.UpdateCity(m_placeName.c_str(), weather.GetCode(place),
+                           std::wstring(forecast.begin(), forecast.end()).c_str(),
                            (L"15/01/2026:" + std::wstring(weather.GetCountry(place))).c_str(), 1);
         reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", L"wetp", place);
         reg.WriteString(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", L"icondir", InProgramFolder(L"wiconset\\").c_str());

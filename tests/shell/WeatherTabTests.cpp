@@ -8,29 +8,14 @@
 #include "platform/gdi/Recorder.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
+#include "support/ForecastText.h"
 #include "support/Screenshots.h"
 #include "weather/ForecastDlg.h"
 #include "weather/ForecastText.h"
 #include "weather/WeatherPanel.h"
 
-#include <cstdio>
-
 namespace shelltest {
 namespace {
-
-// A feed record's forecast of five days from 12/<first>/2026: day k's high is high + k, its low
-// eight below, its pressure 1000 on day 0 and its humidity 60 after.
-std::string December(int first, int high) {
-    std::string text;
-    for (int k = 0; k < 5; ++k) {
-        char date[40];
-        std::snprintf(date, sizeof date, "Day 12/%02d/2026", first + k);
-        const std::string fields[12] = {"W01", "Sunny", date, "05:00", std::to_string(high + k - 8),
-                                        std::to_string(high + k), "20", "N", "x", "10", k == 0 ? "1000" : "60", "10"};
-        for (const std::string& field : fields) text += field + "^";
-    }
-    return text;
-}
 
 class WeatherTabTest : public MainWindowTest {
 protected:
@@ -55,8 +40,11 @@ protected:
         // Stored as a synchronisation stores the server's reply, dated as the server dates them.
         CWeatherDb weather;
         weather.Open();
-        ASSERT_TRUE(StoreWeatherReply(weather, Wide("PE1^" + December(11, 20) + "@NO1^" + December(12, 10) +
-                                                    "@FR1^" + December(13, 0) + "@CA1^" + December(17, -10) + "@")));
+        using testsupport::NumericForecast;
+        ASSERT_TRUE(StoreWeatherReply(weather, Wide("PE1^" + NumericForecast("12/11/2026", 20, 12) + "@NO1^" +
+                                                    NumericForecast("12/12/2026", 10, 2) + "@FR1^" +
+                                                    NumericForecast("12/13/2026", 0, -8) + "@CA1^" +
+                                                    NumericForecast("12/17/2026", -10, -18) + "@")));
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -118,7 +106,7 @@ TEST_F(WeatherTabTest, EachPlaceShowsItsStoredDaysOnTheirOwnDates) {
             EXPECT_EQ(view.m_iconPath[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp");
             EXPECT_EQ(view.m_temperature[1], L"0\u00B0 : -8\u00B0");
             EXPECT_EQ(view.m_temperature[4], L"3\u00B0 : -5\u00B0");
-            EXPECT_EQ(view.m_dateTime[1], L"Day 12/13/2026, 05:00");
+            EXPECT_EQ(view.m_dateTime[1], L"Day 12/13/2026, 10:00");
             CString weekday;
             view.m_dayNames[1].GetWindowText(weekday);
             EXPECT_EQ(weekday, L"Sun") << "the slots' days count from today";
