@@ -78,7 +78,7 @@ TEST_F(MachineZoneTest, TheFiveClocksShowTzdataWhateverZoneTheMachineIsIn) {
             device::SetDeviceClock(instant);
             m_page->SendMessage(WM_TIMER);
             for (int i = 0; i < kClockCount; ++i) {
-                const testsupport::ZoneWall wall = WallInZone(kParisClocks[i].zone, UtcOf(instant));
+                const struct tm wall = WallInZone(kParisClocks[i].zone, UtcOf(instant));
                 EXPECT_EQ(std::wstring(m_page->m_timeText[i]), testsupport::TimeText(wall)) << i;
                 EXPECT_EQ(std::wstring(m_page->m_dateText[i]), testsupport::DateText(wall, i == 0)) << i;
             }

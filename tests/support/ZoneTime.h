@@ -1,7 +1,8 @@
 #pragma once
 // What tzdata (the release the tests carry, through TZDIR) makes of an instant in a zone: the
 // wall clock's fields and the texts the clocks show for them, the oracle of the tests that
-// compare the program's clocks with tzdata.
+// compare the program's clocks with tzdata; and the home city, machines and instants those tests
+// try.
 
 #include "core/DstMath.h"
 #include "platform/system/DeviceTime.h"
@@ -56,11 +57,6 @@ inline struct tm TmOf(int y, int mo, int d, int h, int mi = 0, int s = 0) {
     return fields;
 }
 
-struct ZoneWall {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int weekday = 0; // Sunday 0
-};
-
 // The UTC instant of an ISO text "2026-03-29T00:59:59Z".
 inline long long UtcOf(const std::string& iso) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -68,64 +64,52 @@ inline long long UtcOf(const std::string& iso) {
     return dstmath::Civil(y, mo, d, h, mi, s);
 }
 
-// The fields of a zone's wall clock at a UTC instant; the device's own zone when zone is empty.
-inline ZoneWall WallInZone(const std::string& zone, long long utc) {
+// A zone's wall clock at a UTC instant; the device's own zone when zone is empty.
+inline struct tm WallInZone(const std::string& zone, long long utc) {
     std::string error;
     const auto loaded = zone.empty() ? device::DeviceZone() : device::LoadZoneNamed(zone, &error);
-    struct tm local {};
-    ZoneWall wall;
-    if (!loaded || !device::LocalFromUtc(*loaded, utc, &local)) {
+    struct tm wall {};
+    if (!loaded || !device::LocalFromUtc(*loaded, utc, &wall))
         ADD_FAILURE() << "no tzdata for " << zone << ": " << error;
-        return wall;
-    }
-    wall.year = local.tm_year + 1900;
-    wall.month = local.tm_mon + 1;
-    wall.day = local.tm_mday;
-    wall.hour = local.tm_hour;
-    wall.minute = local.tm_min;
-    wall.second = local.tm_sec;
-    wall.weekday = local.tm_wday;
     return wall;
 }
 
 // "HH:MM:SS", and with seconds false "HH:MM".
-inline std::wstring TimeText(const ZoneWall& w, bool seconds = true) {
+inline std::wstring TimeText(const struct tm& w, bool seconds = true) {
     wchar_t text[16];
     if (seconds)
-        std::swprintf(text, 16, L"%02d:%02d:%02d", w.hour, w.minute, w.second);
+        std::swprintf(text, 16, L"%02d:%02d:%02d", w.tm_hour, w.tm_min, w.tm_sec);
     else
-        std::swprintf(text, 16, L"%02d:%02d", w.hour, w.minute);
+        std::swprintf(text, 16, L"%02d:%02d", w.tm_hour, w.tm_min);
     return text;
 }
 
 // The clocks' date texts: "DD/MM Www", or with the year "DD/MM/YYYY    Www" (English weekdays).
-inline std::wstring DateText(const ZoneWall& w, bool withYear) {
+inline std::wstring DateText(const struct tm& w, bool withYear) {
     static const wchar_t* kDays[7] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
     wchar_t text[40];
     if (withYear)
-        std::swprintf(text, 40, L"%02d/%02d/%d    %ls", w.day, w.month, w.year, kDays[w.weekday]);
+        std::swprintf(text, 40, L"%02d/%02d/%d    %ls", w.tm_mday, w.tm_mon + 1, w.tm_year + 1900,
+                      kDays[w.tm_wday]);
     else
-        std::swprintf(text, 40, L"%02d/%02d %ls", w.day, w.month, kDays[w.weekday]);
-    return text;
-}
-
-// "YYYY-MM-DD HH:MM:SS" of the wall clock, as the reminder tests stamp a start time.
-inline std::string Stamp(const ZoneWall& w) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.year, w.month, w.day, w.hour, w.minute,
-                  w.second);
+        std::swprintf(text, 40, L"%02d/%02d %ls", w.tm_mday, w.tm_mon + 1, kDays[w.tm_wday]);
     return text;
 }
 
 // The device's reading ("YYYY-MM-DD HH:MM:SS" in its own zone) of the instant at which the zone's
-// clock shows the wall time (the first showing of one shown twice).
+// clock shows the wall time (the first showing of one shown twice), as the reminder tests stamp a
+// start time.
 inline std::string DeviceReadingOf(const std::string& zone, int y, int mo, int d, int h, int mi) {
     std::string error;
     const auto loaded = device::LoadZoneNamed(zone, &error);
     struct tm wall = TmOf(y, mo, d, h, mi);
     int64_t utc = 0;
     if (!loaded || !device::UtcFromLocal(*loaded, &wall, &utc)) return "no tzdata for " + zone;
-    return Stamp(WallInZone("", utc));
+    const struct tm w = WallInZone("", utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.tm_year + 1900, w.tm_mon + 1,
+                  w.tm_mday, w.tm_hour, w.tm_min, w.tm_sec);
+    return text;
 }
 
 } // namespace testsupport
