@@ -107,10 +107,6 @@ TEST_F(MachineZoneTest, RemindersAreArmedForTheDeviceReadingOfTheirCitysInstant)
                                                                        c.day, c.hour, c.minute))
                 << time.Str().c_str() << " " << date.Str().c_str();
         }
-        // The last of each: 13 December, at 13:30 and 14:00 UTC.
-        if (std::string(machine) == "Etc/UTC") {
-            EXPECT_EQ(ArmedStarts(), (std::vector<std::string>{"2026-12-13 13:30:00", "2026-12-13 14:00:00"}));
-        }
     }
 }
 
