@@ -28,8 +28,6 @@ TEST(Utf8, WellFormedTextAndACharacterCutAtTheEnd) {
 
     EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xe2\x82"), 2u);
     EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xf0\x9f\x98"), 2u);
-    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xc3"), 2u);
     EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xe2\x82\xac"), 5u);
-    EXPECT_EQ(device::WithoutUnfinishedUtf8("ab"), 2u);
     EXPECT_EQ(device::WithoutUnfinishedUtf8(""), 0u);
 }

@@ -2,6 +2,7 @@
 // city unchanged, and the page (list, name, zone, time) still on the stored city, with no
 // reminder question; with room again the same choice lands and shows.
 
+#include "ClockDialogsTestSupport.h"
 #include "ClocksPageSupport.h"
 
 #include "clocks/ReminderNotifications.h"
@@ -51,12 +52,8 @@ protected:
 
     // A reminder for the clock's stored city, as the reminders dialog sets it.
     void SetReminder(const ClockChoice& c) {
-        const CString suffix = c.clock ? CString(std::to_wstring(c.clock).c_str()) : CString();
-        CRegistryKey reg;
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock" + suffix, L"09:00");
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date" + suffix, L"10/05/2027");
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc" + suffix, L"Meet");
-        ASSERT_TRUE(ScheduleReminder(m_page->m_cities, c.clock, c.stored, L"09:00", L"10/05/2027", L"Meet"));
+        ASSERT_TRUE(
+            clocktests::StoreReminder(m_page->m_cities, c.clock, c.stored, L"09:00", L"10/05/2027", L"Meet"));
     }
 
     // The user's choice: the list opened with a tap on the clock's name, one step down, taken

@@ -88,12 +88,7 @@ protected:
     }
     // A reminder set as the reminders dialog sets it, its texts stored under Jorvana\alarms.
     void SetReminder(int n, DWORD city, LPCWSTR time, LPCWSTR date, LPCWSTR desc) {
-        const CString suffix = n ? CString(std::to_wstring(n).c_str()) : CString();
-        CRegistryKey key;
-        key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"clock") + suffix, time);
-        key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"date") + suffix, date);
-        key.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, CString(L"desc") + suffix, desc);
-        ASSERT_TRUE(ScheduleReminder(m_page->m_cities, n, city, time, date, desc));
+        ASSERT_TRUE(clocktests::StoreReminder(m_page->m_cities, n, city, time, date, desc));
     }
     int m_taps = 0;
     static NotificationView Reminder(int n) {

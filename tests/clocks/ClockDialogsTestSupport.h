@@ -3,6 +3,7 @@
 // path, a city list written to the device, a modal dialog run under a script, and the device's
 // notifications read back.
 
+#include "clocks/ReminderNotifications.h"
 #include "core/RegistryKey.h"
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessTest.h"
@@ -130,6 +131,34 @@ inline std::string Stamp(const SYSTEMTIME& st) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
                   st.wMinute, st.wSecond);
     return text;
+}
+
+// Reminder n as the reminders form stores and arms it: its texts under Jorvana\alarms, its
+// notification set for the city's time.
+inline ::testing::AssertionResult StoreReminder(CCitiesDb& cities, int n, DWORD city, LPCWSTR time,
+                                                LPCWSTR date, LPCWSTR desc) {
+    const CString suffix = n ? CString(std::to_wstring(n).c_str()) : CString();
+    CRegistryKey reg;
+    reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock" + suffix, time);
+    reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date" + suffix, date);
+    reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc" + suffix, desc);
+    if (ScheduleReminder(cities, n, city, time, date, desc)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "reminder " << n << " not armed";
+}
+
+// A notification set at start with title and text, or with a handle that one set again, as
+// another program (or an older version of this one) sets it.
+inline HANDLE SetNotification(HANDLE handle, std::wstring title, std::wstring text, const SYSTEMTIME& start,
+                              DWORD actionFlags) {
+    CE_NOTIFICATION_TRIGGER trigger{};
+    trigger.dwSize = sizeof trigger;
+    trigger.dwType = CNT_TIME;
+    trigger.stStartTime = start;
+    CE_USER_NOTIFICATION user{};
+    user.ActionFlags = actionFlags;
+    user.pwszDialogTitle = title.data();
+    user.pwszDialogText = text.data();
+    return CeSetUserNotificationEx(handle, &trigger, &user);
 }
 
 // A device zone hours:minutes east of UTC all year (both of one sign), as a POSIX rule.

@@ -65,11 +65,8 @@ protected:
         for (LPCWSTR place : places) reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\weather", place, 0);
         reg.WriteString(HKEY_LOCAL_MACHINE, L"Jorvana", L"hlname", L"London:United Kingdom");
         CreatePage();
-        const CString suffix = w.reminder ? CString(std::to_wstring(w.reminder).c_str()) : CString();
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock" + suffix, L"09:00");
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date" + suffix, L"10/05/2027");
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc" + suffix, L"Meet");
-        ASSERT_TRUE(ScheduleReminder(m_page->m_cities, w.reminder, w.reminderCity, L"09:00", L"10/05/2027", L"Meet"));
+        ASSERT_TRUE(clocktests::StoreReminder(m_page->m_cities, w.reminder, w.reminderCity, L"09:00",
+                                              L"10/05/2027", L"Meet"));
         ui::ClearMessageBoxRecords();
     }
 

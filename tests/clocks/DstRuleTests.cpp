@@ -4,6 +4,7 @@
 #include "clocks/DstRule.h"
 #include "platform/system/DeviceTime.h"
 #include "support/FreshDevice.h"
+#include "support/ZoneTime.h"
 
 #include <fstream>
 #include <iterator>
@@ -21,12 +22,7 @@ protected:
     static DstRuleFields Rule(LPCWSTR text) { return ParseDstRule(text, 0); }
     // A UTC instant, which is also the device's local time in the UTC zone.
     static time_t Utc(int y, int mo, int d, int h, int mi = 0) {
-        struct tm t {};
-        t.tm_year = y - 1900;
-        t.tm_mon = mo - 1;
-        t.tm_mday = d;
-        t.tm_hour = h;
-        t.tm_min = mi;
+        struct tm t = testsupport::TmOf(y, mo, d, h, mi);
         return timegm(&t);
     }
 };

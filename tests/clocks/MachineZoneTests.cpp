@@ -18,40 +18,25 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <functional>
 
 namespace {
 
 using namespace clockstest;
 using clocktests::AllNotifications;
+using testsupport::kChangeInstants;
+using testsupport::kMachineZones;
+using testsupport::kParisClocks;
 using testsupport::UtcOf;
 using testsupport::WallInZone;
-
-// The five clocks of the shipped list, home first, with their zones.
-struct ClockCity {
-    LPCWSTR nameCountry;
-    const char* zone;
-};
-const ClockCity kClocks[kClockCount] = {{L"Paris:France", "Europe/Paris"},
-                                        {L"New York:United States of America", "America/New_York"},
-                                        {L"London:United Kingdom", "Europe/London"},
-                                        {L"Tokyo:Japan", "Asia/Tokyo"},
-                                        {L"Sydney:Australia", "Australia/Sydney"}};
-
-// The machines tried: three in another zone than the home city's, and one in it.
-const char* const kMachineZones[] = {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"};
 
 class MachineZoneTest : public ClocksPageTest {
 protected:
     void SetUp() override {
         ClocksPageTest::SetUp();
-        testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/cities.lst",
-                                  testsupport::InProgramFolder(L"cities.lst"));
-        testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/dstyears.lst",
-                                  testsupport::InProgramFolder(L"dstyears.lst"));
+        testsupport::CopyShippedCityList();
         m_cities.Open();
         for (int i = 0; i < kClockCount; ++i) {
-            ASSERT_TRUE(m_cities.FindCity(kClocks[i].nameCountry));
+            ASSERT_TRUE(m_cities.FindCity(kParisClocks[i].nameCountry));
             m_city[i] = m_cities.GetCurrentIndex();
         }
         WriteClockSettings(m_city[0], m_city[1], m_city[2], m_city[3], m_city[4]);
@@ -68,12 +53,7 @@ protected:
     }
     // A reminder as the reminders form stores and arms it.
     void SetReminder(int n, LPCWSTR time, LPCWSTR date) {
-        const CString suffix = n ? CString(std::to_wstring(n).c_str()) : CString();
-        CRegistryKey reg;
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock" + suffix, time);
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date" + suffix, date);
-        reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc" + suffix, L"x");
-        ASSERT_TRUE(ScheduleReminder(m_cities, n, m_city[n], time, date, L"x"));
+        ASSERT_TRUE(clocktests::StoreReminder(m_cities, n, m_city[n], time, date, L"x"));
     }
     // The start times of reminders 0 and 1, as the device's notifications hold them.
     static std::vector<std::string> ArmedStarts() {
@@ -88,23 +68,17 @@ protected:
 };
 
 TEST_F(MachineZoneTest, TheFiveClocksShowTzdataWhateverZoneTheMachineIsIn) {
-    // Each side of New York's and Paris's (and London's) changes, a day the issue names, a year's
-    // end that Paris and Tokyo have passed and New York has not, and a clock far ahead.
-    const char* const instants[] = {"2026-03-08T06:59:59Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:59Z",
-                                    "2026-03-29T01:00:00Z", "2026-10-25T00:59:59Z", "2026-10-25T01:00:00Z",
-                                    "2026-11-01T05:59:59Z", "2026-11-01T06:00:00Z", "2026-12-13T12:00:00Z",
-                                    "2026-12-31T23:30:00Z", "2037-07-01T12:00:00Z"};
     for (const char* machine : kMachineZones) {
         SCOPED_TRACE(machine);
-        device::SetDeviceClock(instants[0]);
+        device::SetDeviceClock(kChangeInstants[0]);
         StartPageOn(machine);
         // The page as it ticks on through the instants: the texts of each tick.
-        for (const char* instant : instants) {
+        for (const char* instant : kChangeInstants) {
             SCOPED_TRACE(instant);
             device::SetDeviceClock(instant);
             m_page->SendMessage(WM_TIMER);
             for (int i = 0; i < kClockCount; ++i) {
-                const testsupport::ZoneWall wall = WallInZone(kClocks[i].zone, UtcOf(instant));
+                const struct tm wall = WallInZone(kParisClocks[i].zone, UtcOf(instant));
                 EXPECT_EQ(std::wstring(m_page->m_timeText[i]), testsupport::TimeText(wall)) << i;
                 EXPECT_EQ(std::wstring(m_page->m_dateText[i]), testsupport::DateText(wall, i == 0)) << i;
             }
@@ -114,7 +88,7 @@ TEST_F(MachineZoneTest, TheFiveClocksShowTzdataWhateverZoneTheMachineIsIn) {
 
 TEST_F(MachineZoneTest, RemindersAreArmedForTheDeviceReadingOfTheirCitysInstant) {
     // A home reminder (Paris 14:30) and New York's (09:00) on each side of their changes and on
-    // the day the issue names; set on 1 March.
+    // 13 December; set on 1 March.
     struct Case {
         int n, day, month, hour, minute;
     } const cases[] = {{0, 28, 3, 14, 30}, {0, 29, 3, 14, 30}, {0, 24, 10, 14, 30}, {0, 25, 10, 14, 30},
@@ -129,12 +103,9 @@ TEST_F(MachineZoneTest, RemindersAreArmedForTheDeviceReadingOfTheirCitysInstant)
             time.Format(L"%02d:%02d", c.hour, c.minute);
             date.Format(L"%02d/%02d/2026", c.day, c.month);
             SetReminder(c.n, time, date);
-            EXPECT_EQ(ArmedStarts()[c.n], testsupport::DeviceReadingOf(kClocks[c.n].zone, 2026, c.month, c.day, c.hour, c.minute))
+            EXPECT_EQ(ArmedStarts()[c.n], testsupport::DeviceReadingOf(kParisClocks[c.n].zone, 2026, c.month,
+                                                                       c.day, c.hour, c.minute))
                 << time.Str().c_str() << " " << date.Str().c_str();
-        }
-        // The last of each: 13 December, at 13:30 and 14:00 UTC.
-        if (std::string(machine) == "Etc/UTC") {
-            EXPECT_EQ(ArmedStarts(), (std::vector<std::string>{"2026-12-13 13:30:00", "2026-12-13 14:00:00"}));
         }
     }
 }
@@ -156,16 +127,6 @@ protected:
     const std::vector<std::string> kOnUtc{"2026-12-13 13:30:00", "2026-12-13 14:00:00"};
 };
 
-TEST_F(RearmingTest, RemindersSetOnTheHomeCitysMachineAreMadeRightOnceOnAnother) {
-    CRegistryKey reg;
-    const ReminderRearming first = RefreshArmedReminders(m_cities, reg);
-    EXPECT_FALSE(first.failed);
-    EXPECT_EQ(first.moved, 2);
-    EXPECT_EQ(ArmedStarts(), kOnUtc);
-    EXPECT_EQ(RefreshArmedReminders(m_cities, reg).moved, 0);
-    EXPECT_EQ(ArmedStarts(), kOnUtc);
-}
-
 TEST_F(RearmingTest, AReminderWhoseInstantIsOverIsRaisedAtOnceNeverArmedInThePast) {
     // Paris's 14:30 on 1 December, set on the Paris machine; the machine is in New York when the
     // program starts at 14:00 UTC: the instant (13:30 UTC) is over, the old reading (14:30 in
@@ -185,49 +146,44 @@ TEST_F(RearmingTest, AReminderWhoseInstantIsOverIsRaisedAtOnceNeverArmedInThePas
     EXPECT_EQ(device::TakeDueNotifications(now).size(), 1u);
 }
 
-TEST_F(RearmingTest, WhenTheStorageRefusesOneMoveNoneIsMadeAndTheCauseIsGiven) {
+TEST_F(RearmingTest, MovedAllTogetherOnceOrNotAtAllWithTheCauseWhenTheStorageRefuses) {
     using namespace std::chrono_literals;
     const auto usualWait = device::BusyStoreWait();
     device::SetBusyStoreWait(300ms);
     // Another connection to the device's store, as another program would hold it.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(device::DatabaseFile().c_str(), &other), SQLITE_OK);
-    auto exec = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
-    struct Case {
-        const char* name;
-        std::function<void()> refuse, allow;
-        StorageCause cause;
-    } const cases[] = {
-        // The second move fails after the first was written: the first is undone.
-        {"the second move refused",
-         [&] {
-             ASSERT_TRUE(exec("CREATE TRIGGER refuse BEFORE UPDATE ON ce_notification "
-                              "WHEN NEW.title = 'Jorvana Reminder1' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-         },
-         [&] { ASSERT_TRUE(exec("DROP TRIGGER refuse")); }, StorageCause::ReadOnly},
-        {"held by another program", [&] { ASSERT_TRUE(exec("BEGIN IMMEDIATE")); },
-         [&] { ASSERT_TRUE(exec("ROLLBACK")); }, StorageCause::InUse},
+    auto exec = [&](const char* sql) {
+        return sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     CRegistryKey reg;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.refuse();
+    // A refused start: nothing moved, each reminder at its old instant, the cause given.
+    auto refusedFor = [&](StorageCause cause, const char* allow) {
         const ReminderRearming refused = RefreshArmedReminders(m_cities, reg);
-        c.allow();
+        if (allow) {
+            EXPECT_TRUE(exec(allow));
+        }
         EXPECT_TRUE(refused.failed);
         EXPECT_EQ(refused.moved, 0);
-        EXPECT_EQ(refused.cause, c.cause);
-        EXPECT_EQ(ArmedStarts(), kOnParis) << "each keeps its old instant";
-    }
+        EXPECT_EQ(refused.cause, cause);
+        EXPECT_EQ(ArmedStarts(), kOnParis);
+    };
+    // The second move fails after the first was written: the first is undone.
+    ASSERT_TRUE(exec("CREATE TRIGGER refuse BEFORE UPDATE ON ce_notification "
+                     "WHEN NEW.title = 'Jorvana Reminder1' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    refusedFor(StorageCause::ReadOnly, "DROP TRIGGER refuse");
+    ASSERT_TRUE(exec("BEGIN IMMEDIATE")); // held by another program
+    refusedFor(StorageCause::InUse, "ROLLBACK");
     {
         testsupport::FileSizeLimit full(8);
-        const ReminderRearming refused = RefreshArmedReminders(m_cities, reg);
-        EXPECT_TRUE(refused.failed);
-        EXPECT_EQ(refused.cause, StorageCause::Full);
+        refusedFor(StorageCause::Full, nullptr);
     }
-    EXPECT_EQ(ArmedStarts(), kOnParis);
-    // Moved at the next start.
-    EXPECT_EQ(RefreshArmedReminders(m_cities, reg).moved, 2);
+    // Moved at the next start, and once only.
+    const ReminderRearming moved = RefreshArmedReminders(m_cities, reg);
+    EXPECT_FALSE(moved.failed);
+    EXPECT_EQ(moved.moved, 2);
+    EXPECT_EQ(ArmedStarts(), kOnUtc);
+    EXPECT_EQ(RefreshArmedReminders(m_cities, reg).moved, 0);
     EXPECT_EQ(ArmedStarts(), kOnUtc);
     sqlite3_close(other);
     device::SetBusyStoreWait(usualWait);

@@ -13,7 +13,9 @@ namespace {
 
 using clocktests::AllNotifications;
 using clocktests::ClockDialogTest;
+using clocktests::SetNotification;
 using clocktests::Stamp;
+using clocktests::StoreReminder;
 
 TEST(ReminderTextTest, FirstLineDialogTextAndStoredTexts) {
     EXPECT_EQ(std::wstring(ReminderFirstLine(L"Tokyo", L"09", L"00", 10, 5, 2010)),
@@ -105,16 +107,7 @@ protected:
         m_db.Open();
     }
     HANDLE SetOther(LPCWSTR title) {
-        std::wstring t = title, text = L"other";
-        CE_NOTIFICATION_TRIGGER trigger{};
-        trigger.dwSize = sizeof trigger;
-        trigger.dwType = CNT_TIME;
-        trigger.stStartTime = SYSTEMTIME{2011, 1, 0, 1, 8, 0, 0, 0};
-        CE_USER_NOTIFICATION user{};
-        user.ActionFlags = PUN_DIALOG;
-        user.pwszDialogTitle = t.data();
-        user.pwszDialogText = text.data();
-        return CeSetUserNotificationEx(nullptr, &trigger, &user);
+        return SetNotification(nullptr, title, L"other", SYSTEMTIME{2011, 1, 0, 1, 8, 0, 0, 0}, PUN_DIALOG);
     }
     CCitiesDb m_db;
 };
@@ -277,24 +270,15 @@ TEST_F(ClockDialogTest, AReminderNamesItsCityWithTheCountryWhereTheNameIsShared)
     db.Open();
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", 1);
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock3", 2);
-    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"clock3", L"01:30");
-    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"date3", L"07/11/2027");
-    m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, L"desc3", L"x");
-    ASSERT_TRUE(ScheduleReminder(db, 3, 2, L"01:30", L"07/11/2027", L"x"));
+    ASSERT_TRUE(StoreReminder(db, 3, 2, L"01:30", L"07/11/2027", L"x"));
     EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
     EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
 
     // As set before, an hour off on a machine in another zone and naming the name alone.
-    std::wstring title = kReminderTitles[3], text = L"Vancouver:  01h30, 7/11/2027   \n\n\nx";
-    CE_NOTIFICATION_TRIGGER trigger{};
-    trigger.dwSize = sizeof trigger;
-    trigger.dwType = CNT_TIME;
-    trigger.stStartTime = SYSTEMTIME{2027, 11, 0, 7, 8, 30, 0, 0};
-    CE_USER_NOTIFICATION user{};
-    user.ActionFlags = kReminderActionFlags;
-    user.pwszDialogTitle = title.data();
-    user.pwszDialogText = text.data();
-    ASSERT_NE(CeSetUserNotificationEx(AllNotifications().at(0).handle, &trigger, &user), nullptr);
+    ASSERT_NE(SetNotification(AllNotifications().at(0).handle, kReminderTitles[3],
+                              L"Vancouver:  01h30, 7/11/2027   \n\n\nx",
+                              SYSTEMTIME{2027, 11, 0, 7, 8, 30, 0, 0}, kReminderActionFlags),
+              nullptr);
     EXPECT_EQ(RefreshArmedReminders(db, m_reg).moved, 1);
     EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2027-11-07 09:30:00");
     EXPECT_EQ(AllNotifications().at(0).text, L"Vancouver (USA):  01h30, 7/11/2027   \n\n\nx");
@@ -310,10 +294,7 @@ class ShippedListReminderTest : public ClockDialogTest {
 protected:
     void SetUp() override {
         ClockDialogTest::SetUp();
-        testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/cities.lst",
-                                  testsupport::InProgramFolder(L"cities.lst"));
-        testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/dstyears.lst",
-                                  testsupport::InProgramFolder(L"dstyears.lst"));
+        testsupport::CopyShippedCityList();
         m_db.Open();
         ASSERT_TRUE(device::SetDeviceZone("Europe/Berlin"));
         m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock", City(L"Berlin:Germany"));

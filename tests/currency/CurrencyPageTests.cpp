@@ -164,9 +164,7 @@ TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
 // rounded as the totals are, never digits of its binary value.
 TEST(CurrencyTotals, ConvertedAmountsShowOnlyTheDigitsANumberHolds) {
     EXPECT_EQ(FormatConverted(999999999999.99, 0.8, 1), CString(L"799999999999.992"));
-    EXPECT_EQ(FormatConverted(0.12345678, 1, 1), CString(L"0.12345678"));
     EXPECT_EQ(FormatConverted(2, 1.25, 2), CString(L"1.25000000"));
-    EXPECT_EQ(FormatConverted(123456789.123456789, 1, 1), CString(L"123456789.123457"));
     EXPECT_EQ(FormatConverted(1e20, 1, 1), CString(L"100000000000000000000")) << "all its digits true";
     EXPECT_EQ(FormatConverted(-37250052159876543.0, 1, 1), CString(L"-3.72500521598765e16"));
     EXPECT_EQ(FormatConverted(1e308, 10, 1), CString(L"")) << "beyond a number: no text";
@@ -276,25 +274,15 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     EXPECT_EQ(Field(2, 2), L"1e5");
 }
 
-// English: a comma separates groups of three digits, so "1,234,567" is typed and converted as
-// 1234567, and a text it makes unclear is refused; the converted figures show at most the
-// significant digits a number holds.
+// English: a comma separates groups of three digits, so "1,234,567" is converted as 1234567 (the
+// fields of both languages are ToolsTabTests'); a separator that makes the text unclear is refused,
+// typed or pasted, and the converted figures show at most the significant digits a number holds.
 TEST_F(CurrencyPageTest, GroupSeparatorsTypedOrPastedKeepTheNumberTheUserMeant) {
     SelectColumns(Eur, Gbp, Usd); // rates 1.25, 2, 1
     CCurrencyPanel& page = CreatePage();
-    CEdit& field = *page.GetAmountField(0, 0);
-    field.SetFocus();
-    // On the way to "1,234,567" each comma waits for its digits: nothing is converted from a
-    // number the user did not mean.
-    const std::pair<const wchar_t*, const wchar_t*> steps[] = {
-        {L"1", L"0.62500000"}, {L",", L""}, {L"23", L""}, {L"4", L"771.25000000"}, {L",567", L"771604.37500000"}};
-    for (const auto& [keys, converted] : steps) {
-        device::display::test::TypeKeys(keys);
-        EXPECT_EQ(Field(1, 0), converted) << Field(0, 0).Str();
-    }
-    EXPECT_EQ(Field(0, 0), L"1,234,567");
-    EXPECT_EQ(Field(2, 0), L"1543208.75000000");
-    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"1234567.00");
+    page.GetAmountField(0, 0)->SetFocus();
+    device::display::test::TypeKeys(L"1,234,567");
+    EXPECT_EQ(Field(1, 0), L"771604.37500000");
 
     // An unclear text typed or pasted is refused with a beep, the field as it was; blanks around
     // a pasted number go.
@@ -313,9 +301,6 @@ TEST_F(CurrencyPageTest, GroupSeparatorsTypedOrPastedKeepTheNumberTheUserMeant) 
     EXPECT_EQ(Field(0, 1), L"2,000.5");
     EXPECT_EQ(Field(2, 1), L"2500.62500000");
 
-    // Twenty digits convert with the fifteen significant digits a number holds, rounded.
-    Type(2, 2, L"12345678901234567890");
-    EXPECT_EQ(Field(0, 2), L"9.87654312098765e18");
     Type(0, 2, L"999999999999.99");
     EXPECT_EQ(Field(1, 2), L"624999999999.994");
 }

@@ -143,10 +143,9 @@ TEST_F(CurrencyUpdateTest, AByteOrderMarkIsNoPartOfTheReply) {
     EXPECT_EQ(StoredRate(L"US Dollar"), L"0.5");
 }
 
-// A code is matched in the characters the reply was sent in: the euro sign in UTF-8, with the
-// charset said or not, and in Windows-1252 (said as such, or said to be UTF-8 when it is not).
-// UTF-8 said to be in a character set the program does not know is read byte by byte: no code
-// matches, the update fails and nothing changes.
+// A code is matched in the characters the reply was sent in (the character sets one by one are
+// ReplyBodyText's): the euro sign in UTF-8 with no charset said, and in Windows-1252 said to be
+// UTF-8 when it is not.
 TEST_F(CurrencyUpdateTest, ACodeIsMatchedInTheCharacterSetOfItsReply) {
     SetList({{L"USD", L"US Dollar", L"1"},
              {L"\u20AC", L"Euro", L"1.25"},
@@ -156,30 +155,18 @@ TEST_F(CurrencyUpdateTest, ACodeIsMatchedInTheCharacterSetOfItsReply) {
     ScriptedServer server;
     UseServer(server.Url("/rates"));
     CreatePage();
-    const std::string utf8 = "\xE2\x82\xAC", cp1252 = "\x80";
-    struct Case {
+    const struct {
         std::string type, body;
         LPCWSTR euro;
-    };
-    const Case cases[] = {
-        {"text/plain; charset=utf-8", utf8 + "_1.5#GBP_3#", L"1.5"},
-        {"text/plain", utf8 + "_1.6#", L"1.6"},
-        {"text/plain; charset=windows-1252", cp1252 + "_1.7#", L"1.7"},
-        {"text/plain; charset=utf-8", cp1252 + "_1.8#", L"1.8"},
-    };
-    auto update = [&](const std::string& type, const std::string& body) {
-        server.Script("/rates",
-                      ScriptedReply{200, {{"ServerMSG", "1000 Completed"}, {"Content-Type", type}}, body});
-        return UpdateAll();
-    };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(update(c.type, c.body).empty()) << c.type;
+    } cases[] = {{"text/plain", "\xE2\x82\xAC_1.6#GBP_3#", L"1.6"},
+                 {"text/plain; charset=utf-8", "\x80_1.8#", L"1.8"}};
+    for (const auto& c : cases) {
+        server.Script(
+            "/rates",
+            ScriptedReply{200, {{"ServerMSG", "1000 Completed"}, {"Content-Type", c.type}}, c.body});
+        EXPECT_TRUE(UpdateAll().empty()) << c.type;
         EXPECT_EQ(StoredRate(L"Euro"), c.euro) << c.type;
     }
-    auto boxes = update("text/plain; charset=koi8-r", utf8 + "_1.9#");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"Syncronisation failed");
-    EXPECT_EQ(StoredRate(L"Euro"), L"1.8");
     EXPECT_EQ(StoredRate(L"Pound Sterling"), L"3");
 }
 

@@ -30,6 +30,7 @@
 #include "platform/system/Modules.h"
 #include "platform/system/Registry.h"
 #include "platform/ui/PropertySheet.h"
+#include "support/DrawnText.h"
 #include "tools/TipTaxDlg.h"
 #include "tools/ToolsPage.h"
 #include "tools/UnitConverterDlg.h"
@@ -419,19 +420,9 @@ std::vector<Painted> RepaintRecorded(HWND w) {
     ::UpdateWindow(w);
     device::gdi::SetDefaultRecorder(nullptr);
     std::vector<Painted> out;
-    HDC dc = ::GetDC(w);
     for (const auto& c : recorder->Calls()) {
         if (!c.text.empty()) {
-            LOGFONTW lf{};
-            lf.lfHeight = c.fontHeight;
-            lf.lfWeight = c.fontWeight;
-            c.fontFace.copy(lf.lfFaceName, LF_FACESIZE - 1);
-            HFONT font = ::CreateFontIndirectW(&lf);
-            HGDIOBJ old = ::SelectObject(dc, font);
-            SIZE size{};
-            ::GetTextExtentPoint32W(dc, c.text.c_str(), static_cast<int>(c.text.size()), &size);
-            ::SelectObject(dc, old);
-            ::DeleteObject(font);
+            const SIZE size = testsupport::DrawnSize(c);
             const POINT at = c.call == "DrawText" ? POINT{c.rect.left, c.rect.top} : c.pos;
             out.push_back({Painted::Text, c.call, RECT{at.x, at.y, at.x + size.cx, at.y + size.cy}, c.text,
                            c.fontHeight});
@@ -441,7 +432,6 @@ std::vector<Painted> RepaintRecorded(HWND w) {
             out.push_back({Painted::Picture, c.call, c.rect, {}, 0});
         }
     }
-    ::ReleaseDC(w, dc);
     return out;
 }
 
@@ -1102,14 +1092,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The position of the longest name of a store (the city or the weather store).
-    template <class Store> static DWORD LongestName(Store& store) {
-        DWORD longest = 0;
-        for (DWORD i = 0; i < store.GetRecordCount(); ++i)
-            if (store.GetName(i).GetLength() > store.GetName(longest).GetLength()) longest = i;
-        return longest;
-    }
-
     // Every weather place with the stand-in feed server's forecast for today.
     static void SeedForecasts() {
         std::string error;
@@ -1444,7 +1426,7 @@ protected:
             device::ui::ClearMessageBoxRecords();
             device::ui::ScriptMessageBoxAnswers({IDYES});
             auto* clocks = t.PageAt<CWorldClocksDlg>(0);
-            clocks->ShowCityInfo(LongestName(clocks->m_cities), L"01/15/2026");
+            clocks->ShowCityInfo(shelltest::LongestNames(clocks->m_cities).front(), L"01/15/2026");
         }));
         s.push_back(Modal("edit cities", [](LayoutCheck& t) { t.TapTab(0), t.Command(ID_EDIT_CITIES); }));
         s.push_back(Modal("forecast view", [](LayoutCheck& t) {
@@ -1458,7 +1440,7 @@ protected:
             auto* weather = t.PageAt<CWeatherPanel>(1);
             CWeatherDb store;
             store.Open();
-            CWeatherPanel::s_placePositions[3] = LongestName(store);
+            CWeatherPanel::s_placePositions[3] = shelltest::LongestNames(store).front();
             weather->m_placeNames[3] = store.GetName(CWeatherPanel::s_placePositions[3]);
             weather->Refresh();
             weather->More(3);

@@ -78,8 +78,9 @@ protected:
         return rc == 0 ? pid : -1;
     }
     fs::path ErrorFile() const { return Root() / "stderr.txt"; }
-    std::string ErrorText() const {
-        std::ifstream in(ErrorFile());
+    std::string ErrorText() const { return FileText(ErrorFile()); }
+    static std::string FileText(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();
@@ -407,13 +408,7 @@ TEST_F(DeviceProgramTest, AnEmptiedStoreOnAnInstalledDeviceIsToldAsDamagedAndLef
     Install();
     device::DeviceDb::Close();
     const fs::path db = Root() / "device.db";
-    auto contents = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    };
-    const std::string header = contents(db).substr(0, 100);
+    const std::string header = FileText(db).substr(0, 100);
     auto withoutTables = [&] {
         sqlite3* h = nullptr;
         sqlite3_open(db.c_str(), &h);
@@ -438,7 +433,7 @@ TEST_F(DeviceProgramTest, AnEmptiedStoreOnAnInstalledDeviceIsToldAsDamagedAndLef
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(db.string() + suffix);
         damage.make();
-        auto state = [&] { return fs::is_directory(db) ? "folder" : fs::exists(db) ? contents(db) : "none"; };
+        auto state = [&] { return fs::is_directory(db) ? "folder" : fs::exists(db) ? FileText(db) : "none"; };
         const std::string before = state();
         for (const auto& [program, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
                  {kProgram, {}}, {TODAY_HOST, {}}, {DEVICE_INSTALL, {"--remove"}}})
@@ -519,12 +514,7 @@ TEST_F(DeviceProgramTest, RemovalWhileTheProgramRunsClosesItFirstOrRefuses) {
     const std::string remove = "DEVICE_ROOT='" + Root().string() + "' DEVICE_DISPLAY=headless '" +
                                std::string(DEVICE_INSTALL) + "' --remove >'" + (Root() / "removal.txt").string() +
                                "' 2>&1";
-    auto removalText = [&] {
-        std::ifstream in(Root() / "removal.txt");
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    };
+    auto removalText = [&] { return FileText(Root() / "removal.txt"); };
 
     // A copy holding the program's lock that cannot be asked (this process holds it): refused.
     fs::create_directories(Root() / "ipc");

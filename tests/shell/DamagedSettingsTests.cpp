@@ -179,7 +179,7 @@ TEST_F(DamagedSettingsTest, EveryValueOutOfItsRangeIsToldAndTakesItsStartingValu
 
 // Values as the program itself writes them are no damage: a city added by the user past the
 // shipped list's end, an open tool, the most clock lines, tips all shown, a fractional font base;
-// an empty text reads as the Parts say (the home location is taken again from the home city).
+// an empty text reads as missing (the home location is taken again from the home city).
 TEST_F(DamagedSettingsTest, ValuesTheProgramWritesAndEmptyTextsAreNoDamage) {
     InstallSmallProduct();
     Start();

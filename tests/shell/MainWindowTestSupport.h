@@ -37,6 +37,18 @@ template <class Dialog> void CloseNextDialog(std::function<void(Dialog&)> check)
     });
 }
 
+// The positions of a store's longest names (the city or the weather store, built from the
+// shipped lists).
+template <class Store> std::vector<DWORD> LongestNames(Store& store) {
+    std::vector<DWORD> longest{0};
+    for (DWORD i = 1; i < store.GetRecordCount(); ++i) {
+        const int length = store.GetName(i).GetLength(), most = store.GetName(longest[0]).GetLength();
+        if (length > most) longest.clear();
+        if (length >= most) longest.push_back(i);
+    }
+    return longest;
+}
+
 // The main window with its modal dialogs replaced by recorded answers.
 class TestMainDlg : public CMainDlg {
 public:
@@ -138,6 +150,20 @@ protected:
     }
     static CString ReadString(LPCWSTR key, LPCWSTR name) {
         return CRegistryKey().ReadString(HKEY_LOCAL_MACHINE, key, name);
+    }
+
+    // A window's text.
+    static std::wstring ShownText(CWnd& window) {
+        CString text;
+        window.GetWindowText(text);
+        return std::wstring(text);
+    }
+    // An item of a drop-down list chosen as the user chooses it: its owner hears of the change.
+    static void Choose(CWnd& owner, CComboBox& combo, int index) {
+        ASSERT_GE(index, 0);
+        combo.SetCurSel(index);
+        owner.SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(combo.m_hWnd));
     }
 
     // The screen shapes the program is laid out for.

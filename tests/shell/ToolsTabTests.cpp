@@ -473,10 +473,8 @@ TEST_F(ToolsTabTest, TheConverterOnAFullDeviceSaysOnceWhatHappened) {
         device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
         TapToolIcon(kToolConverter);
         ASSERT_TRUE(converter->IsWindowVisible());
-        std::vector<std::wstring> told;
-        for (const auto& box : device::ui::MessageBoxRecords()) told.push_back(box.text);
         const std::wstring units(LoadCoreString(IDS_STORAGE_CAUSE_FULL) + L"\n\n" + LoadCoreString(IDS_UNITS_NOT_STORED));
-        EXPECT_EQ(told, std::vector<std::wstring>{units});
+        EXPECT_EQ(MessageTexts(), std::vector<std::wstring>{units});
         EXPECT_GT(converter->m_fromList.GetCount(), 0) << "the built-in units";
 
         device::ui::ClearMessageBoxRecords();
@@ -484,11 +482,9 @@ TEST_F(ToolsTabTest, TheConverterOnAFullDeviceSaysOnceWhatHappened) {
         dlg.SendMessage(WM_COMMAND, ID_BACK_TO_TOOLS);
         device::ui::PumpUntilIdle();
         TapToolIcon(kToolClothes);
-        told.clear();
-        for (const auto& box : device::ui::MessageBoxRecords()) told.push_back(box.text);
-        EXPECT_EQ(told, std::vector<std::wstring>{std::wstring(LoadCoreString(IDS_STORAGE_WRITE_FAILED))});
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::wstring>{std::wstring(LoadCoreString(IDS_STORAGE_WRITE_FAILED))});
     }
-    device::ui::ClearMessageBoxRecords();
 }
 
 TEST_F(ToolsTabTest, NewsClearsTheUnreadMarkAndAChangedValueEnablesUndo) {
@@ -817,13 +813,8 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
     };
     const Language languages[] = {{nullptr, L"1,234,567", L"1,234.56", L"2.5", L"1,2", L"1.234,56"},
                                   {german, L"1.234.567", L"1.234,56", L"2,5", L"1.2", L"1,234.56"}};
-    auto text = [](CWnd& wnd) {
-        CString t;
-        wnd.GetWindowText(t);
-        return t;
-    };
-    auto paste = [](CEdit& field, const wchar_t* pasted) {
-        device::ui::SetClipboardText(nullptr, pasted);
+    auto paste = [](CEdit& field, const std::wstring& pasted) {
+        device::ui::SetClipboardText(nullptr, pasted.c_str());
         field.SetSel(0, -1);
         field.Paste();
         device::ui::PumpUntilIdle();
@@ -837,8 +828,8 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
         for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}}) {
             SCOPED_TRACE(testing::Message() << (language.module ? "German " : "English ") << shape.cx << "x" << shape.cy);
             // The program's figures written with the language's decimal sign.
-            auto shown = [&](CString english) {
-                if (language.module) english.Replace(L'.', L',');
+            auto shown = [&](std::wstring english) {
+                if (language.module) std::replace(english.begin(), english.end(), L'.', L',');
                 return english;
             };
             AfxSetResourceHandle(language.module);
@@ -851,50 +842,38 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             TapTab(3);
             auto* currencies = dynamic_cast<CCurrencyPanel*>(m_dlg->GetTabs().GetPage(3));
             ASSERT_NE(currencies, nullptr);
-            currencies->GetAmountField(0, 0)->SetFocus();
             device::ui::SetSipUp(true);
-            device::display::test::TypeKeys(language.million);
-            EXPECT_EQ(text(*currencies->GetAmountField(0, 0)), CString(language.million));
-            EXPECT_EQ(text(*currencies->GetAmountField(1, 0)), shown(L"1358023.70000000"));
+            retype(*currencies->GetAmountField(0, 0), language.million);
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(0, 0)), language.million);
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 0)), shown(L"1358023.70000000"));
             const int beeps = device::ui::BeepCount();
             paste(*currencies->GetAmountField(0, 0), language.unclear);
-            EXPECT_EQ(text(*currencies->GetAmountField(0, 0)), CString(language.million)) << "unclear paste";
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(0, 0)), language.million) << "unclear paste";
             EXPECT_EQ(device::ui::BeepCount(), beeps + 1);
-            currencies->GetAmountField(0, 1)->SetFocus();
-            device::display::test::TypeKeys(language.unfinished);
-            EXPECT_EQ(text(*currencies->GetAmountField(1, 1)), CString(L"")) << "no figure before the group is whole";
+            retype(*currencies->GetAmountField(0, 1), language.unfinished);
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), L"")
+                << "no figure before the group is whole";
             retype(*currencies->GetAmountField(0, 1), language.thousandAndCents);
-            EXPECT_EQ(text(*currencies->GetAmountField(1, 1)), shown(L"1358.01600000"));
-            EXPECT_EQ(text(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235801.56"));
-            testsupport::SaveScreenshot(std::string("numbers-currencies-") + (language.module ? "de-" : "en-") +
-                                        std::to_string(shape.cx) + "x" + std::to_string(shape.cy));
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), shown(L"1358.01600000"));
+            EXPECT_EQ(ShownText(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235801.56"));
             device::ui::SetSipUp(false);
 
             // The converter: feet to centimetres.
             TapTab(4);
             TapToolIcon(kToolConverter);
             auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
-            conv->m_category.SetCurSel(1);
-            conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_CATEGORY, CBN_SELCHANGE),
-                              reinterpret_cast<LPARAM>(conv->m_category.m_hWnd));
-            for (CComboBox* list : {static_cast<CComboBox*>(&conv->m_fromList), static_cast<CComboBox*>(&conv->m_toList)}) {
-                list->SetCurSel(list->FindStringExact(-1, list == &conv->m_fromList ? L"Feet" : L"cm - Centimeter"));
-                conv->SendMessage(WM_COMMAND, MAKEWPARAM(list->GetDlgCtrlID(), CBN_SELCHANGE),
-                                  reinterpret_cast<LPARAM>(list->m_hWnd));
-            }
+            Choose(*conv, conv->m_category, 1);
+            Choose(*conv, conv->m_fromList, conv->m_fromList.FindStringExact(-1, L"Feet"));
+            Choose(*conv, conv->m_toList, conv->m_toList.FindStringExact(-1, L"cm - Centimeter"));
             device::ui::SetSipUp(true);
             retype(conv->m_valueField, language.million);
-            EXPECT_EQ(text(conv->m_valueField), CString(language.million));
-            EXPECT_EQ(text(conv->m_resultField), shown(L"37629602.16"));
+            EXPECT_EQ(ShownText(conv->m_valueField), language.million);
+            EXPECT_EQ(ShownText(conv->m_resultField), shown(L"37629602.16"));
             paste(conv->m_valueField, language.unclear);
-            EXPECT_EQ(text(conv->m_valueField), CString(language.million)) << "unclear paste";
-            retype(conv->m_valueField, language.unfinished);
-            EXPECT_EQ(text(conv->m_resultField), CString(L"")) << "no result before the group is whole";
-            paste(conv->m_valueField, (std::wstring(L" ") + language.twoAndAHalf + L"\r\n").c_str());
-            EXPECT_EQ(text(conv->m_valueField), CString(language.twoAndAHalf));
-            EXPECT_EQ(text(conv->m_resultField), shown(L"76.2"));
-            testsupport::SaveScreenshot(std::string("numbers-converter-") + (language.module ? "de-" : "en-") +
-                                        std::to_string(shape.cx) + "x" + std::to_string(shape.cy));
+            EXPECT_EQ(ShownText(conv->m_valueField), language.million) << "unclear paste";
+            paste(conv->m_valueField, std::wstring(L" ") + language.twoAndAHalf + L"\r\n");
+            EXPECT_EQ(ShownText(conv->m_valueField), language.twoAndAHalf);
+            EXPECT_EQ(ShownText(conv->m_resultField), shown(L"76.2"));
 
             // The unit editor: factors typed in the language are stored as the store writes
             // numbers, listed in the language, and an unclear one is refused.
@@ -903,9 +882,7 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             static CString s_name, s_listed;
             s_name.Format(L"Werst %d", ++m_pass);
             CloseNextDialog<CUnitEditDlg>([&language](CUnitEditDlg& editor) {
-                editor.m_category.SetCurSel(1);
-                editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNIT_CATEGORY, CBN_SELCHANGE),
-                                   reinterpret_cast<LPARAM>(editor.m_category.m_hWnd));
+                Choose(editor, editor.m_category, 1);
                 const std::pair<CString, const wchar_t*> units[] = {{s_name, language.thousandAndCents},
                                                                     {L"Unclear", language.unclear}};
                 for (const auto& [name, factor] : units) {
@@ -923,7 +900,7 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_EDIT_UNITS, BN_CLICKED),
                               reinterpret_cast<LPARAM>(conv->m_editUnitsButton.m_hWnd));
             device::ui::PumpUntilIdle();
-            EXPECT_EQ(s_listed, shown(L"1234.56"));
+            EXPECT_EQ(std::wstring(s_listed), shown(L"1234.56"));
             EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u) << "the unclear factor is refused";
             CString stored = L"not stored";
             const UnitTable& lengths = *UnitTableOfCategory(1);
@@ -941,11 +918,11 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             tip.ShowWindow(SW_SHOW);
             retype(tip.m_editAmount, language.thousandAndCents);
             retype(tip.m_editTipPercent, language.twoAndAHalf);
-            EXPECT_EQ(text(tip.m_editAmount), CString(language.thousandAndCents));
-            EXPECT_EQ(text(tip.m_staticTipAmount), L"= " + shown(L"30.86"));
-            EXPECT_EQ(text(tip.m_staticTotal), shown(L"1265.42"));
+            EXPECT_EQ(ShownText(tip.m_editAmount), language.thousandAndCents);
+            EXPECT_EQ(ShownText(tip.m_staticTipAmount), L"= " + shown(L"30.86"));
+            EXPECT_EQ(ShownText(tip.m_staticTotal), shown(L"1265.42"));
             retype(tip.m_editAmount, language.unfinished);
-            EXPECT_EQ(text(tip.m_staticTotal), CString(L"")) << "no total before the group is whole";
+            EXPECT_EQ(ShownText(tip.m_staticTotal), L"") << "no total before the group is whole";
             tip.DestroyWindow();
             device::ui::SetSipUp(false);
         }

@@ -1,6 +1,6 @@
 // The Weather tab in the real main window on an evening west of UTC: forecasts dated as the feed
 // server dates them, from yesterday, today, tomorrow and in five days, each stored day shown on
-// its own date on the tall and the wide screen, and the five-day view a place's "More" opens.
+// its own date on the tall and the wide screen, and in the five-day view a place's "More" opens.
 
 #include "MainWindowTestSupport.h"
 
@@ -8,29 +8,14 @@
 #include "platform/gdi/Recorder.h"
 #include "platform/system/DeviceClock.h"
 #include "platform/system/DeviceTime.h"
+#include "support/ForecastText.h"
 #include "support/Screenshots.h"
 #include "weather/ForecastDlg.h"
 #include "weather/ForecastText.h"
 #include "weather/WeatherPanel.h"
 
-#include <cstdio>
-
 namespace shelltest {
 namespace {
-
-// A feed record's forecast of five days from 12/<first>/2026: day k's high is high + k, its low
-// eight below, its pressure 1000 on day 0 and its humidity 60 after.
-std::string December(int first, int high) {
-    std::string text;
-    for (int k = 0; k < 5; ++k) {
-        char date[40];
-        std::snprintf(date, sizeof date, "Day 12/%02d/2026", first + k);
-        const std::string fields[12] = {"W01", "Sunny", date, "05:00", std::to_string(high + k - 8),
-                                        std::to_string(high + k), "20", "N", "x", "10", k == 0 ? "1000" : "60", "10"};
-        for (const std::string& field : fields) text += field + "^";
-    }
-    return text;
-}
 
 class WeatherTabTest : public MainWindowTest {
 protected:
@@ -55,8 +40,11 @@ protected:
         // Stored as a synchronisation stores the server's reply, dated as the server dates them.
         CWeatherDb weather;
         weather.Open();
-        ASSERT_TRUE(StoreWeatherReply(weather, Wide("PE1^" + December(11, 20) + "@NO1^" + December(12, 10) +
-                                                    "@FR1^" + December(13, 0) + "@CA1^" + December(17, -10) + "@")));
+        using testsupport::NumericForecast;
+        ASSERT_TRUE(StoreWeatherReply(weather, Wide("PE1^" + NumericForecast("12/11/2026", 20, 12) + "@NO1^" +
+                                                    NumericForecast("12/12/2026", 10, 2) + "@FR1^" +
+                                                    NumericForecast("12/13/2026", 0, -8) + "@CA1^" +
+                                                    NumericForecast("12/17/2026", -10, -18) + "@")));
     }
     void TearDown() override {
         MainWindowTest::TearDown();
@@ -69,37 +57,36 @@ protected:
     std::string m_zone;
 };
 
+// Lima began yesterday: its days 1 to 3. Oslo begins today. Paris begins tomorrow: today says
+// that it has no data, then its days 0 and 1, and its five-day view holds its days 0 to 3 from the
+// second slot, the record's first day (with the pressure) there. Vancouver's first day is in five
+// days: none of the three shown, the place asks to be synchronised.
 TEST_F(WeatherTabTest, EachPlaceShowsItsStoredDaysOnTheirOwnDates) {
     auto recorder = std::make_shared<device::gdi::CallRecorder>();
     for (auto [width, height] : {std::pair{240, 320}, {320, 240}}) {
         const std::string shape = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(shape);
         device::ui::SetScreenShape(width, height);
         Open();
         TapTab(1);
         CWeatherPanel* page = Page();
-        ASSERT_NE(page, nullptr) << shape;
+        ASSERT_NE(page, nullptr);
         device::gdi::SetDefaultRecorder(recorder);
         page->Invalidate(TRUE);
         recorder->Clear();
         page->UpdateWindow();
         device::gdi::SetDefaultRecorder(nullptr);
 
-        // Lima began yesterday: its days 1 to 3. Oslo begins today. Paris begins tomorrow: today
-        // says that it has no data, then its days 0 and 1. Vancouver's first day is in five days:
-        // none of the three shown, the place asks to be synchronised.
         using Days = std::vector<std::wstring>;
         auto shown = [page](int place) {
             const auto& days = page->m_placeDays[place];
             return Days{days.tempTexts[0].Str(), days.tempTexts[1].Str(), days.tempTexts[2].Str()};
         };
-        EXPECT_EQ(shown(0), (Days{L"21°/13°", L"22°/14°", L"23°/15°"})) << shape;
-        EXPECT_EQ(shown(1), (Days{L"10°/2°", L"11°/3°", L"12°/4°"})) << shape;
-        EXPECT_EQ(shown(2), (Days{L"N/A", L"0°/-8°", L"1°/-7°"})) << shape;
-        EXPECT_EQ(page->m_placeDays[2].iconPaths[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp") << shape;
-        EXPECT_EQ((std::vector<WORD>{page->m_placeHasData[0], page->m_placeHasData[1], page->m_placeHasData[2],
-                                     page->m_placeHasData[3]}),
-                  (std::vector<WORD>{1, 1, 1, 0}))
-            << shape;
+        EXPECT_EQ(shown(0), (Days{L"21°/13°", L"22°/14°", L"23°/15°"}));
+        EXPECT_EQ(shown(1), (Days{L"10°/2°", L"11°/3°", L"12°/4°"}));
+        EXPECT_EQ(shown(2), (Days{L"N/A", L"0°/-8°", L"1°/-7°"}));
+        EXPECT_EQ(page->m_placeDays[2].iconPaths[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp");
+        EXPECT_EQ(page->m_placeHasData[3], 0);
         int taps = 0, noData = 0;
         bool saturday = false;
         for (const auto& call : recorder->Calls()) {
@@ -107,50 +94,32 @@ TEST_F(WeatherTabTest, EachPlaceShowsItsStoredDaysOnTheirOwnDates) {
             noData += call.text == L"N/A";
             saturday = saturday || call.text == L"Sat";
         }
-        EXPECT_EQ(taps, 1) << shape;
-        EXPECT_EQ(noData, 1) << shape;
-        EXPECT_TRUE(saturday) << shape; // the day labels count from the same today
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(noData, 1);
+        EXPECT_TRUE(saturday); // the day labels count from the same today
         testsupport::SaveScreenshot("weather-own-dates-" + shape);
+
+        bool checked = false;
+        CloseNextDialog<CForecastDlg>([&](CForecastDlg& view) {
+            checked = true;
+            EXPECT_EQ(view.m_temperature[0], L"N/A");
+            EXPECT_EQ(view.m_iconPath[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp");
+            EXPECT_EQ(view.m_temperature[1], L"0\u00B0 : -8\u00B0");
+            EXPECT_EQ(view.m_temperature[4], L"3\u00B0 : -5\u00B0");
+            EXPECT_EQ(view.m_dateTime[1], L"Day 12/13/2026, 10:00");
+            CString weekday;
+            view.m_dayNames[1].GetWindowText(weekday);
+            EXPECT_EQ(weekday, L"Sun") << "the slots' days count from today";
+            view.m_selectedDay = 2;
+            view.CopySelectedDay();
+            EXPECT_EQ(view.m_selHumidityOrPressure, L"1000");
+            EXPECT_EQ(view.m_selPrecipitationOrVisibility, L"10");
+        });
+        page->More(2);
+        EXPECT_TRUE(checked);
         m_dlg->DestroyWindow();
         m_dlg.reset();
     }
-}
-
-// Paris's forecast begins tomorrow: the five-day view's first slot says that it has no data, the
-// next four hold its days 0 to 3, and the record's first day, in the second slot, gives the
-// pressure and visibility on the detail page.
-TEST_F(WeatherTabTest, TheFiveDayViewOfAForecastThatBeginsTomorrow) {
-    Open();
-    TapTab(1);
-    CWeatherPanel* page = Page();
-    ASSERT_NE(page, nullptr);
-    bool checked = false;
-    CloseNextDialog<CForecastDlg>([&](CForecastDlg& view) {
-        checked = true;
-        EXPECT_EQ(view.m_temperature[0], L"N/A");
-        EXPECT_EQ(view.m_iconPath[0], L"\\Program Files\\Jorvana\\wiconset\\na.bmp");
-        EXPECT_EQ(view.m_temperature[1], L"0\u00B0 : -8\u00B0");
-        EXPECT_EQ(view.m_temperature[4], L"3\u00B0 : -5\u00B0");
-        EXPECT_EQ(view.m_dateTime[1], L"Day 12/13/2026, 05:00");
-        CString weekday;
-        view.m_dayNames[1].GetWindowText(weekday);
-        EXPECT_EQ(weekday, L"Sun");
-        view.OnShowDayByDay();
-        device::ui::PumpUntilIdle();
-        testsupport::SaveScreenshot("forecast-tomorrow-day1");
-        view.m_selectedDay = 2;
-        view.CopySelectedDay();
-        EXPECT_EQ(view.m_selHumidityOrPressure, L"1000");
-        EXPECT_EQ(view.m_selPrecipitationOrVisibility, L"10");
-        view.m_selectedDay = 3;
-        view.CopySelectedDay();
-        EXPECT_EQ(view.m_selHumidityOrPressure, L"60");
-        view.OnShowOverview();
-        device::ui::PumpUntilIdle();
-        testsupport::SaveScreenshot("forecast-tomorrow-overview");
-    });
-    page->More(2);
-    EXPECT_TRUE(checked);
 }
 
 } // namespace

@@ -136,9 +136,7 @@ TEST_F(TodayData, InTheYearAfterTheListsYearEveryLineReadsTzdataAroundEveryChang
     // The shipped list (rules of its year) and tzdata's clock table: the next year's rows of one
     // home city of each zone (its cities share the rule) on a device in that zone, the table's
     // four clock cities on the other lines.
-    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/cities.lst", testsupport::InProgramFolder(L"cities.lst"));
-    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/dstyears.lst",
-                              testsupport::InProgramFolder(L"dstyears.lst"));
+    testsupport::CopyShippedCityList();
     CCitiesDb cities;
     cities.Open();
     ASSERT_GT(cities.GetRulesYear(), 2000);
@@ -170,10 +168,11 @@ TEST_F(TodayData, InTheYearAfterTheListsYearEveryLineReadsTzdataAroundEveryChang
         const std::vector<std::wstring> times = LineTimes();
         ASSERT_EQ(times.size(), 5u) << row.instant;
         for (int i = 0; i < 4; ++i)
-            if (std::string(times[i + 1].begin(), times[i + 1].end()) != row.texts[i].substr(0, 5) && ++failures <= 20)
-                ADD_FAILURE() << "home " << std::string(row.home.begin(), row.home.end()) << " at " << row.instant
-                              << ": line " << i + 1 << " shows " << std::string(times[i + 1].begin(), times[i + 1].end())
-                              << ", tzdata " << row.texts[i];
+            if (const std::string shown(times[i + 1].begin(), times[i + 1].end());
+                shown != row.texts[i].substr(0, 5) && ++failures <= 20)
+                ADD_FAILURE() << "home " << std::string(row.home.begin(), row.home.end()) << " at "
+                              << row.instant << ": line " << i + 1 << " shows " << shown << ", tzdata "
+                              << row.texts[i];
     }
     EXPECT_GT(rows, 500);
     EXPECT_EQ(failures, 0);
@@ -182,37 +181,29 @@ TEST_F(TodayData, InTheYearAfterTheListsYearEveryLineReadsTzdataAroundEveryChang
 // Home Paris on machines in UTC, Tokyo and New York, and in Paris: every line shows tzdata's time
 // on each side of Paris's changes and New York's own, a year's end and a clock far ahead.
 TEST_F(TodayData, HomeParisLinesShowTzdataWhateverZoneTheMachineIsIn) {
-    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/cities.lst", testsupport::InProgramFolder(L"cities.lst"));
-    testsupport::CopyToDevice(std::string(JORVANA_DATA_DIR) + "/dstyears.lst",
-                              testsupport::InProgramFolder(L"dstyears.lst"));
+    testsupport::CopyShippedCityList();
     CCitiesDb cities;
     cities.Open();
-    const std::pair<LPCWSTR, const char*> lines[5] = {{L"Paris:France", "Europe/Paris"},
-                                                      {L"New York:United States of America", "America/New_York"},
-                                                      {L"London:United Kingdom", "Europe/London"},
-                                                      {L"Tokyo:Japan", "Asia/Tokyo"},
-                                                      {L"Sydney:Australia", "Australia/Sydney"}};
     const LPCWSTR names[5] = {L"clock", L"clock1", L"clock2", L"clock3", L"clock4"};
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(cities.FindCity(lines[i].first));
+        ASSERT_TRUE(cities.FindCity(testsupport::kParisClocks[i].nameCountry));
         Write(L"Jorvana\\wrldclk", names[i], cities.GetCurrentIndex());
     }
     Write(L"Jorvana\\wrldclk", L"syncltz", 0);
     Write(L"Jorvana", L"todaynbcs", 5);
     StartScreen();
-    for (const char* machine : {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"}) {
+    for (const char* machine : testsupport::kMachineZones) {
         ASSERT_TRUE(device::SetDeviceZone(machine));
-        for (const char* instant : {"2026-03-08T06:59:00Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:00Z",
-                                    "2026-03-29T01:00:00Z", "2026-10-25T00:59:00Z", "2026-10-25T01:00:00Z",
-                                    "2026-11-01T05:59:00Z", "2026-11-01T06:00:00Z", "2026-12-13T12:00:00Z",
-                                    "2026-12-31T23:30:00Z", "2037-07-01T12:00:00Z"}) {
+        for (const char* instant : testsupport::kChangeInstants) {
             device::SetDeviceClock(instant);
             const std::vector<std::wstring> times = LineTimes();
             ASSERT_EQ(times.size(), 5u) << machine << " " << instant;
-            for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(times[i], testsupport::TimeText(testsupport::WallInZone(lines[i].second, testsupport::UtcOf(instant)),
-                                                          false))
+            for (int i = 0; i < 5; ++i) {
+                const auto wall =
+                    testsupport::WallInZone(testsupport::kParisClocks[i].zone, testsupport::UtcOf(instant));
+                EXPECT_EQ(times[i], testsupport::TimeText(wall, false))
                     << machine << " " << instant << " line " << i;
+            }
         }
     }
 }

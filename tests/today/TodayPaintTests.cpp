@@ -4,6 +4,7 @@
 #include "TodayTestSupport.h"
 
 #include "platform/ui/Dialog.h"
+#include "support/DrawnText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -158,22 +159,18 @@ TEST_F(TodayPaint, LongNamesAreCutWithAnEllipsis) {
         m_screen.reset();
         device::ui::SetScreenShape(shape.width, shape.height, shape.pixelScale);
         StartScreen();
-        const auto texts = Paint();
-        EXPECT_TRUE(Has(texts, L"Oslo"));
+        Paint();
         const auto calls = m_recorder->Calls();
         for (const std::wstring& name : names) {
             auto drawn = std::find_if(calls.begin(), calls.end(), [&](auto& c) { return c.text.rfind(name.substr(0, 4), 0) == 0; });
             ASSERT_NE(drawn, calls.end()) << std::string(name.begin(), name.end());
-            const std::wstring& shown = drawn->text;
-            const size_t kept = shown.size() - 3;
-            EXPECT_TRUE(shown == name || (shown.size() > 3 && shown.substr(kept) == L"..." && name.rfind(shown.substr(0, kept), 0) == 0))
-                << std::string(shown.begin(), shown.end());
+            EXPECT_TRUE(testsupport::WholeOrMarked(drawn->text, name));
             // The line's time is drawn right of the name.
             auto time = std::find_if(calls.begin(), calls.end(), [&](auto& c) {
                 return c.rect.top == drawn->rect.top && c.rect.left > drawn->rect.left && c.text.size() == 5 && c.text[2] == L':';
             });
             ASSERT_NE(time, calls.end());
-            EXPECT_LE(drawn->rect.right, time->rect.left) << std::string(shown.begin(), shown.end());
+            EXPECT_LE(drawn->rect.right, time->rect.left);
         }
     }
     m_screen.reset();

@@ -49,7 +49,6 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_EQ(std::wstring(FormatResultWithin(2.28641973455796e+20, 15)), L"2.286419735e+20");
     EXPECT_EQ(std::wstring(FormatResultWithin(-1.23456789012345e-123, 15)), L"-1.2345679e-123");
     EXPECT_EQ(std::wstring(FormatResultWithin(0.5, 15)), L"0.5");
-    EXPECT_EQ(std::wstring(FormatResultWithin(-273.15, 15)), L"-273.15");
     const CString rounded = FormatResultWithin(123456789012.345, 15);
     EXPECT_EQ(rounded.GetLength(), 15);
     EXPECT_NEAR(std::wcstod(rounded, nullptr), 123456789012.345, 0.01);

@@ -509,7 +509,7 @@ TEST_F(ForecastDlgTest, OverviewTextsEndInsideTheDialogAndBeforeTheLink) {
                 const int panelTop = dlg.m_topMargin + 4 * dlg.RowPitch() + 30;
                 for (const auto& call : recorder->Calls()) {
                     if (call.text.empty() || call.pos.y >= panelTop || call.text == dlg.m_linkText.Str()) continue;
-                    const int end = call.pos.x + weathertest::DrawnWidth(call);
+                    const int end = call.pos.x + testsupport::DrawnSize(call).cx;
                     EXPECT_LE(end, dlg.m_workWidth) << width << "x" << height << " state " << state;
                     // The first row's first line stands level with the link.
                     if (call.pos.y <= dlg.RowTop(0) && call.pos.x > dlg.m_iconWidth + 40) {

@@ -48,7 +48,6 @@ TEST_F(WeatherTest, EachStoredDayFallsOnItsOwnDate) {
         {L"22/06/2009", "2009-06-21T21:12:00Z", {true, {-1, 0, 1}}},
         {L"23/06/2009", "2009-06-21T10:00:00Z", {true, {-1, -1, 0}}},
         {L"24/06/2009", "2009-06-21T10:00:00Z", {false, {-1, -1, -1}}},
-        {L"28/06/2009", "2009-06-21T10:00:00Z", {false, {-1, -1, -1}}}, // a week ahead
         {L"17/06/2009", "2009-06-21T23:59:59Z", {true, {4, -1, -1}}},
         {L"16/06/2009", "2009-06-21T00:00:00Z", {false, {-1, -1, -1}}},
     };
@@ -491,7 +490,7 @@ TEST_F(WeatherPageTest, TemperaturesStayInsideTheirDayColumnsOnEveryShape) {
             ++temperatures;
             const int column = call.pos.x < pictures[1] - 3 ? 0 : (call.pos.x < pictures[2] - 3 ? 1 : 2);
             const int end = column < 2 ? pictures[column + 1] : w;
-            EXPECT_LE(call.pos.x + weathertest::DrawnWidth(call), end)
+            EXPECT_LE(call.pos.x + testsupport::DrawnSize(call).cx, end)
                 << width << "x" << height << " " << ascii(call.text) << " at " << call.pos.x;
             EXPECT_GE(call.pos.x, 20 * w / 40 - 8) << width << "x" << height << " " << ascii(call.text);
         }

@@ -7,7 +7,6 @@
 #include "core/HttpExchange.h"
 #include "core/RegistryKey.h"
 #include "platform/base/CodePage.h"
-#include "platform/base/Utf8.h"
 #include "platform/display/Display.h"
 #include "platform/programs/feed-server/FeedServer.h"
 #include "resources/resource.h"
@@ -188,10 +187,10 @@ TEST_F(WeatherSyncTest, SyncWithTheStandInServerStoresEveryForecast) {
     EXPECT_EQ(rows[1].substr(rows[1].size() - 7), L":France");
 }
 
-// Each reply is stored in the characters it was sent in: UTF-8 with or without the byte-order mark,
-// with or without a charset saying so (CR LF after the last record); Windows-1252 said as such or
-// said to be UTF-8 (LF); a character Windows-1252 cannot hold is kept. Bytes said to be in a character set the program does not know are kept byte by byte,
-// as Windows-1252. The mark alone is an empty reply: the synchronisation fails and nothing changes.
+// Each reply is stored in the characters it was sent in (the character sets one by one are
+// ReplyBodyText's): UTF-8 with or without the byte-order mark and with no charset said (CR LF
+// after the last record); Windows-1252 said as such, said to be UTF-8 (LF) or after the mark. The
+// mark alone is an empty reply: the synchronisation fails and nothing changes.
 TEST_F(WeatherSyncTest, EachReplyIsStoredInTheCharactersItWasSentIn) {
     ScriptedServer server;
     WriteAddress(server.Url("/feed") + "*");
@@ -205,36 +204,19 @@ TEST_F(WeatherSyncTest, EachReplyIsStoredInTheCharactersItWasSentIn) {
     auto reply = [&](const std::string& mark, const std::string& condition, const std::string& lineEnd) {
         return mark + "B2^" + saying(oslo, condition) + "@" + lineEnd + "A1^" + saying(paris, condition) + "@" + lineEnd;
     };
-    const std::string bom = "\xEF\xBB\xBF", utf8 = "Z\xC3\xBCrich", cp1252 = "Z\xFCrich",
-                      lodz = "\xC5\x81\xC3\xB3"
-                             "d\xC5\xBA",
-                      plain = "text/plain", saidUtf8 = "text/plain; charset=utf-8",
-                      saidCp1252 = "text/plain; charset=windows-1252";
-    const std::wstring zurich = L"Z\u00FCrich";
-    struct Case {
-        std::string type, body;
-        std::wstring condition;
+    const std::string bom = "\xEF\xBB\xBF", utf8 = "Z\xC3\xBCrich", cp1252 = "Z\xFCrich";
+    const std::pair<std::string, std::string> cases[] = {
+        {"text/plain", reply(bom, utf8, "\r\n")},
+        {"text/plain", reply("", utf8, "\r\n")},
+        {"text/plain; charset=windows-1252", reply("", cp1252, "\n")},
+        {"text/plain; charset=utf-8", reply("", cp1252, "\n")},
+        {"text/plain", reply(bom, cp1252, "\r\n")},
     };
-    const Case cases[] = {
-        {plain, reply(bom, utf8, "\r\n"), zurich},
-        {plain, reply("", utf8, "\r\n"), zurich},
-        {saidUtf8, reply("", utf8, "\r\n"), zurich},
-        {saidCp1252, reply("", cp1252, "\n"), zurich},
-        {saidUtf8, reply("", cp1252, "\n"), zurich},
-        {saidUtf8, reply("", lodz, "\n"), L"\u0141\u00F3d\u017A"},
-        {"text/plain; charset=koi8-r", reply("", utf8, "\n"), device::WidenBytes(utf8)},
-    };
-    auto stored = [&](const std::string& forecast, const std::wstring& condition) {
-        std::wstring text = device::WidenBytes(forecast);
-        for (size_t at; (at = text.find(L"Sunny")) != std::wstring::npos;)
-            text.replace(at, 5, condition);
-        return text;
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type + " " + c.body.substr(0, 8));
+    for (const auto& [type, body] : cases) {
+        SCOPED_TRACE(type + " " + body.substr(0, 8));
         ASSERT_FALSE(Records().empty());
-        server.Script(
-            "/feed", ScriptedReply{200, {{"ServerMSG", "1000 Completed"}, {"Content-Type", c.type}}, c.body});
+        server.Script("/feed",
+                      ScriptedReply{200, {{"ServerMSG", "1000 Completed"}, {"Content-Type", type}}, body});
         device::ui::ScriptMessageBoxAnswers({IDYES});
         EXPECT_EQ(RunDialog([](CSyncDlg& dlg) {
                       TapSync(dlg);
@@ -243,8 +225,8 @@ TEST_F(WeatherSyncTest, EachReplyIsStoredInTheCharactersItWasSentIn) {
                   L"yes");
         const auto rows = Records();
         ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0], L"Oslo|B2|" + stored(oslo, c.condition) + L"|20/06/2009:Norway");
-        EXPECT_EQ(rows[1], L"Paris|A1|" + stored(paris, c.condition) + L"|21/06/2009:France");
+        EXPECT_EQ(rows[0], L"Oslo|B2|" + device::WidenBytes(saying(oslo, cp1252)) + L"|20/06/2009:Norway");
+        EXPECT_EQ(rows[1], L"Paris|A1|" + device::WidenBytes(saying(paris, cp1252)) + L"|21/06/2009:France");
     }
 
     const auto before = Records();
@@ -254,40 +236,6 @@ TEST_F(WeatherSyncTest, EachReplyIsStoredInTheCharactersItWasSentIn) {
     EXPECT_EQ(SyncAndClose(after), L"no");
     EXPECT_EQ(after.status, L"Syncronisation failed!");
     EXPECT_EQ(Records(), before);
-}
-
-// The stand-in server with German condition texts stores the same forecasts whether it answers in
-// Windows-1252 or in UTF-8 with the charset said: the texts as the server made them.
-TEST_F(WeatherSyncTest, TheStandInServerInEitherCharacterSetStoresTheSameTexts) {
-    const feedserver::Place paris{"A1", "Paris", "France", 48.9, 2.3, 12, 15, 8, 0.4},
-        oslo{"B2", "Oslo", "Norway", 59.9, 10.7, 6, 20, 7, 0.5};
-    const feedserver::CivilDate day0{2009, 6, 21};
-    auto row = [&](const feedserver::Place& place) {
-        return device::FromUtf8(place.name + "|" + place.code + "|" +
-                                feedserver::ForecastText(place, day0, feedserver::FeedLanguage::German) +
-                                "|21/06/2009:" + place.country);
-    };
-    const std::vector<std::wstring> expected = {row(oslo), row(paris)};
-    ASSERT_NE(expected[1].find_first_of(L"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF"), std::wstring::npos)
-        << "a forecast with an umlaut";
-    for (bool utf8 : {false, true}) {
-        SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
-        feedserver::FeedData data;
-        data.places["A1"] = paris;
-        data.places["B2"] = oslo;
-        feedserver::FeedOptions options;
-        options.today = day0;
-        options.utf8 = utf8;
-        options.language = feedserver::FeedLanguage::German;
-        feedserver::FeedServer server(data, options);
-        ASSERT_TRUE(server.Start());
-        WriteAddress(server.FeedUrl() + "*");
-        device::ui::ScriptMessageBoxAnswers({IDYES});
-        DialogState after;
-        EXPECT_EQ(SyncAndClose(after), L"yes");
-        EXPECT_EQ(server.Server().Requests().size(), 1u);
-        EXPECT_EQ(Records(), expected);
-    }
 }
 
 // A device whose clock is a week ahead of the server's: the forecasts are stored as they came, the

@@ -10,6 +10,8 @@
 #include "platform/system/ProgramPath.h"
 #include "platform/ui/MessageBox.h"
 #include "support/DeviceFileAccess.h"
+#include "support/DrawnText.h"
+#include "support/ForecastText.h"
 #include "support/FreshDevice.h"
 
 #include <gtest/gtest.h>
@@ -40,46 +42,8 @@ inline std::string Forecast(const std::string& date, int count = 60) {
     return text;
 }
 
-// The MM/DD/YYYY date days after date (MM/DD/YYYY).
-inline std::string DaysAfter(const std::string& date, int days) {
-    std::tm t{};
-    t.tm_mon = std::stoi(date.substr(0, 2)) - 1;
-    t.tm_mday = std::stoi(date.substr(3, 2)) + days;
-    t.tm_year = std::stoi(date.substr(6, 4)) - 1900;
-    t.tm_hour = 12;
-    const time_t at = timegm(&t);
-    std::tm out{};
-    gmtime_r(&at, &out);
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", out.tm_mon + 1, out.tm_mday, out.tm_year + 1900);
-    return text;
-}
-
-// A forecast the store takes: day k has the high high + k and the low low + k, condition code
-// W01 (sunny), and the date date + k days (date MM/DD/YYYY).
-inline std::string NumericForecast(const std::string& date, int high, int low) {
-    std::string text;
-    for (int day = 0; day < 5; ++day) {
-        const std::string fields[12] = {"W01", "Sunny", "Day " + DaysAfter(date, day), "10:00", std::to_string(low + day),
-                                        std::to_string(high + day), "20", "N", "x", "10", day == 0 ? "1000" : "60", "10"};
-        for (const auto& f : fields) text += f + "^";
-    }
-    return text;
-}
-
-// The width of a recorded text call in the font it was drawn with.
-inline int DrawnWidth(const device::gdi::RecordedCall& call) {
-    HFONT font = ::CreateFontW(call.fontHeight, 0, 0, 0, call.fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
-                               ANTIALIASED_QUALITY, 0, call.fontFace.c_str());
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, font);
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(dc, call.text.c_str(), static_cast<int>(call.text.size()), &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(nullptr, dc);
-    ::DeleteObject(font);
-    return size.cx;
-}
+using testsupport::DaysAfter;
+using testsupport::NumericForecast;
 
 class WeatherTest : public testsupport::FreshDevice {
 protected:

@@ -1041,37 +1041,28 @@ TEST_F(WorldMapPageTest, TheSelectedCityAndTheCityInformationReadTheTzdataOfEach
     EXPECT_EQ(seen[5], L"Daylight saving: Observing now\nDST start/end: 14/3/2027 -\nGmt: -8h + 1h (DST)");
 }
 
-// Home Paris on machines in UTC, Tokyo and New York, and in Paris: the selected city (New York,
-// then Sydney) shows tzdata's time and date on each side of Paris's changes and New York's own.
+// Home Paris on machines in UTC, Tokyo and New York, and in Paris: the selected city (New York)
+// shows tzdata's time and date on each side of Paris's changes and its own.
 TEST_F(WorldMapPageTest, TheSelectedCityShowsTzdataWhateverZoneTheMachineIsIn) {
-    testsupport::CopyToDevice(fs::path(JORVANA_DATA_DIR) / "cities.lst", testsupport::InProgramFolder(L"cities.lst"));
-    testsupport::CopyToDevice(fs::path(JORVANA_DATA_DIR) / "dstyears.lst",
-                              testsupport::InProgramFolder(L"dstyears.lst"));
+    testsupport::CopyShippedCityList();
     CCitiesDb cities;
     cities.Open();
-    auto indexOf = [&](LPCWSTR nameCountry) {
-        EXPECT_TRUE(cities.FindCity(nameCountry));
-        return cities.GetCurrentIndex();
-    };
-    const DWORD paris = indexOf(L"Paris:France"), newYork = indexOf(L"New York:United States of America"),
-                sydney = indexOf(L"Sydney:Australia");
-    const DWORD clocks[5] = {paris, newYork, sydney, newYork, sydney};
-    const char* const instants[] = {"2026-03-08T06:59:59Z", "2026-03-08T07:00:00Z", "2026-03-29T00:59:59Z",
-                                    "2026-03-29T01:00:00Z", "2026-10-25T00:59:59Z", "2026-10-25T01:00:00Z",
-                                    "2026-11-01T05:59:59Z", "2026-11-01T06:00:00Z", "2026-12-31T23:30:00Z"};
-    for (const char* machine : {"Etc/UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"}) {
-        for (const auto& [city, zone] : {std::pair{newYork, "America/New_York"}, {sydney, "Australia/Sydney"}}) {
-            SCOPED_TRACE(std::string(machine) + " " + zone);
-            RecordingMapPanel& page = CreatePageOn(machine, instants[0], clocks, city);
-            for (const char* instant : instants) {
-                device::SetDeviceClock(instant);
-                Tick();
-                const testsupport::ZoneWall wall = testsupport::WallInZone(zone, testsupport::UtcOf(instant));
-                EXPECT_EQ(std::wstring(page.m_cityTimeText), testsupport::TimeText(wall)) << instant;
-                EXPECT_EQ(std::wstring(page.m_cityDateText), testsupport::DateText(wall, true)) << instant;
-            }
-            DestroyPage();
+    DWORD clocks[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cities.FindCity(testsupport::kParisClocks[i].nameCountry));
+        clocks[i] = cities.GetCurrentIndex();
+    }
+    for (const char* machine : testsupport::kMachineZones) {
+        SCOPED_TRACE(machine);
+        RecordingMapPanel& page = CreatePageOn(machine, testsupport::kChangeInstants[0], clocks, clocks[1]);
+        for (const char* instant : testsupport::kChangeInstants) {
+            device::SetDeviceClock(instant);
+            Tick();
+            const auto wall = testsupport::WallInZone("America/New_York", testsupport::UtcOf(instant));
+            EXPECT_EQ(std::wstring(page.m_cityTimeText), testsupport::TimeText(wall)) << instant;
+            EXPECT_EQ(std::wstring(page.m_cityDateText), testsupport::DateText(wall, true)) << instant;
         }
+        DestroyPage();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "support/DeviceFileAccess.h"
 #include "support/FreshDevice.h"
+#include "support/ZoneTime.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,7 @@ protected:
 
     // A device local time.
     static time_t Local(int year, int month, int day, int hour, int minute = 0) {
-        struct tm fields {};
-        fields.tm_year = year - 1900;
-        fields.tm_mon = month - 1;
-        fields.tm_mday = day;
-        fields.tm_hour = hour;
-        fields.tm_min = minute;
-        fields.tm_isdst = -1;
+        struct tm fields = testsupport::TmOf(year, month, day, hour, minute);
         return device::DeviceMktime(&fields);
     }
 
