@@ -1,4 +1,7 @@
+// The World Clocks page geometry: where each clock's texts, faces, lists and tap areas stand on each screen shape.
 #include "clocks/ClockLayout.h"
+
+#include <algorithm>
 
 #include "core/CommonHelpers.h"
 #include "platform/ui/WinUser.h"
@@ -149,7 +152,13 @@ POINT ClockGeometry::CityNamePos(int clock) const {
     }
 }
 
-int ClockGeometry::CityNameWidth() const { return shape == ClockScreenShape::Portrait ? Wh() - 5 : Wh() - R() - 3; }
+int ClockGeometry::CityNameWidth() const {
+    // A name ends 6 pixels inside its half of the page, before its card's frame (the skins' cards
+    // stand about 4 pixels in): a long one ends in its ellipsis there, not under the frame or past
+    // the screen's right edge.
+    const int toCardEnd = Wh() - 6 - CityNamePos(1).x;
+    return shape == ClockScreenShape::Portrait ? toCardEnd : std::min(Wh() - R() - 3, toCardEnd);
+}
 
 RECT ClockGeometry::TimeCell(int clock) const {
     POINT p = TimePos(clock);

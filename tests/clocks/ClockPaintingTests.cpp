@@ -266,9 +266,11 @@ class ClockCardTest : public ClocksPageTest {};
 
 // On every screen shape, in twelve-hour mode (the widest times): every text lies inside its
 // clock's card, clear of every dial and (but on the square shape) icon, and every hand stays
-// inside its card.
+// inside its card; a name too long for its card ends in its ellipsis inside it.
 TEST_F(ClockCardTest, TextsAndHandsStayInsideTheirCards) {
-    WriteClockSettings(StJohns, NewYork, Auckland, StJohns, Berlin);
+    testsupport::WriteDeviceFile(testsupport::InProgramFolder(L"cities.lst"),
+                                 CityListWith("Asia/Kamchatka;Petropavlovsk Kamchatskiy;Russia;159;53;12;0;0;0;0;0\n"));
+    WriteClockSettings(StJohns, NewYork, 6, StJohns, 6);
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"twelvehour", 1);
     for (const SIZE screen : {SIZE{240, 320}, SIZE{320, 240}, SIZE{240, 240}, SIZE{320, 320}}) {
         SCOPED_TRACE(std::to_string(screen.cx) + "x" + std::to_string(screen.cy));

@@ -35,6 +35,11 @@ inline const char* kCityList =
     "America/New_York;New York;USA;-74;40;-5;1;70;2;308;2\n"
     "America/St_Johns;St. John's;Canada;-52;47;-330;1;70;2;308;2\n";
 
+// The test list with one more city, at index 6.
+inline std::string CityListWith(const std::string& line) {
+    return std::string(kCityList).replace(0, std::string("Test cities\n6\n").size(), "Test cities\n7\n") + line;
+}
+
 inline constexpr LPCWSTR kClockKey = L"Jorvana\\wrldclk";
 
 class ClocksPageTest : public testsupport::WindowedDevice {
