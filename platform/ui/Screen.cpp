@@ -279,17 +279,13 @@ void DrawShellLocked() {
 
 // [SECTION] Shape changes and notifications ----------------------------------------------------
 
-namespace {
-
-std::vector<HWND> TopLevels() {
-    std::lock_guard lock(Wm().lock);
-    return Wm().topLevels;
-}
-
-} // namespace
-
 void NotifyTopLevels(UINT msg, WPARAM wParam, LPARAM lParam) {
-    for (HWND h : TopLevels())
+    std::vector<HWND> tops;
+    {
+        std::lock_guard lock(Wm().lock);
+        tops = Wm().topLevels;
+    }
+    for (HWND h : tops)
         if (IsWindow(h)) SendMessageTimeoutW(h, msg, wParam, lParam, SMTO_NORMAL, 5000, nullptr);
 }
 
@@ -319,11 +315,6 @@ void RotateScreen() {
     bool sip = IsSipUp();
     SetScreenShape(s.height, s.width, s.pixelScale);
     if (sip) SetSipUp(true);
-    // The shell fits the dialogs it sized to the work area to the turned screen itself, before any
-    // window hears of the change: a dialog whose own handler takes the change in place of the
-    // default one still fills the screen.
-    for (HWND h : TopLevels())
-        if (IsWindow(h)) FollowWorkAreaIfShellSized(h);
     NotifyTopLevels(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
 }
 

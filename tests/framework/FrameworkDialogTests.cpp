@@ -4,7 +4,6 @@
 #include "platform/framework/Dlg.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
-#include "platform/ui/DeviceUi.h"
 #include "platform/ui/MessageBox.h"
 #include "support/WindowedDevice.h"
 
@@ -318,31 +317,4 @@ TEST_F(FrameworkDialogTest, FullScreenDialogsFillTheWorkAreaUnlessTheFlagIsClear
     EXPECT_EQ(r.bottom, size.bottom);
     full.DestroyWindow();
     plain.DestroyWindow();
-}
-
-// A full-screen dialog that takes the change of the work area in its own handler, without the
-// default one, still fills the turned screen when it hears of it.
-class OwnSettingDlg : public CDialog {
-public:
-    OwnSettingDlg() : CDialog(kForm) {}
-    RECT seen{};
-    afx_msg void OnSettingChange(UINT, LPCTSTR) { GetWindowRect(&seen); }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(OwnSettingDlg, CDialog)
-    ON_WM_SETTINGCHANGE()
-END_MESSAGE_MAP()
-
-TEST_F(FrameworkDialogTest, FullScreenDialogWithItsOwnSettingHandlerFollowsTheTurnedScreen) {
-    OwnSettingDlg dlg;
-    ASSERT_TRUE(dlg.Create(kForm));
-    device::ui::RotateScreen();
-    RECT work{}, r{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    dlg.GetWindowRect(&r);
-    EXPECT_TRUE(EqualRect(&r, &work));
-    EXPECT_TRUE(EqualRect(&dlg.seen, &work)); // already its new size when its handler ran
-    dlg.DestroyWindow();
-    device::ui::RotateScreen();
 }
