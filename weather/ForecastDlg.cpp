@@ -359,7 +359,10 @@ void CForecastDlg::OnSize(UINT nType, int cx, int cy) {
     Layout();
 }
 
-void CForecastDlg::OnSettingChange(UINT /*uFlags*/, LPCTSTR /*lpszSection*/) {
+void CForecastDlg::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    // The default handling sizes the view to the turned screen's work area first: without it the
+    // view kept its old width and the page behind showed beside it.
+    CDialog::OnSettingChange(uFlags, lpszSection);
     Layout();
     Invalidate(TRUE);
 }

@@ -467,7 +467,7 @@ TEST_F(ForecastDlgTest, OverviewAndDayPagesAreDrawn) {
     });
 }
 
-TEST_F(ForecastDlgTest, LandscapeLayoutMovesTheRowsAndSizesTheButton) {
+TEST_F(ForecastDlgTest, LandscapeLayoutMovesTheRowsAndSizesTheButtonAndFollowsTurns) {
     StorePlace(L"Paris", JuneForecast(), L"21/06/2009", L"France");
     device::display::test::Rotate(); // 320 x 240
     Run(L"Paris", [](CForecastDlg& dlg) {
@@ -479,6 +479,15 @@ TEST_F(ForecastDlgTest, LandscapeLayoutMovesTheRowsAndSizesTheButton) {
         EXPECT_EQ(button.Height(), 22);
         EXPECT_TRUE(dlg.m_updateButton.IsWindowVisible());
         testsupport::SaveScreenshot("forecast_landscape");
+        // Turned while open, each way: the view fills the turned screen and lays out for it.
+        for (int turn = 0; turn < 2; ++turn) {
+            device::display::test::Rotate();
+            RECT work{}, window{};
+            ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+            dlg.GetWindowRect(&window);
+            EXPECT_TRUE(::EqualRect(&window, &work)) << "turn " << turn;
+            EXPECT_EQ(dlg.m_workWidth, work.right - work.left) << "turn " << turn;
+        }
     });
     device::display::test::Rotate();
 }
