@@ -443,26 +443,32 @@ void CUnitEditDlg::OnSize(UINT nType, int cx, int cy) {
     }
 }
 
-void CUnitEditDlg::OnSettingChange(UINT, LPCTSTR) {
+void CUnitEditDlg::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    // A turned screen: the default handling sizes the editor to the new work area (without it the
+    // editor kept the old screen's width); with the panel up it then ends above the panel again.
+    const bool turned = uFlags == SPI_SETWORKAREA;
+    if (turned) CDialog::OnSettingChange(uFlags, lpszSection);
     PlaceControls();
     DWORD flags = ReadSipFlags();
-    if (flags != m_sipFlags) {
+    const bool panelUp = (flags & SIPF_ON) != 0;
+    if (flags != m_sipFlags || (turned && panelUp)) {
         ScrollTo(0);
         CRect window;
         GetWindowRect(&window);
-        if (flags & SIPF_ON) {
+        if (panelUp) {
             // 80 pixels shorter, and no lower than the panel's top edge: a window that covered
             // the menu bar's band would otherwise keep its lowest fields under the panel.
             m_heightBeforePanel = window.Height();
             const int height = std::min(std::max(0, window.Height() - 80), HeightAbovePanel(window.top));
             MoveWindow(window.left, window.top, window.Width(), height, TRUE);
             ScrollTo(ScrollRange());
-        } else {
+        } else if (!turned) {
             const int height = m_heightBeforePanel > 0 ? m_heightBeforePanel : window.Height() + 80;
             m_heightBeforePanel = 0;
             MoveWindow(window.left, window.top, window.Width(), height, TRUE);
         }
     }
+    if (turned && !panelUp) m_heightBeforePanel = 0; // the turned screen's full height is already its size
     Invalidate(TRUE);
 }
 

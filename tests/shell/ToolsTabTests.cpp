@@ -589,8 +589,8 @@ TEST_F(ToolsTabTest, ToolsUseTheFontSettingsTheMainWindowRead) {
 
 // The dialing codes' Find box and the unit editor's fields raise the input panel, as their
 // input-panel controls ask, and a rotation with the panel up keeps what was typed and the forms
-// whole: the code lists' columns fit the new width (GMT on screen); the editor keeps its header
-// and fields above the panel where the screen is 320 pixels high.
+// whole: the code lists' columns fit the new width (GMT on screen); the editor fills the turned
+// screen and keeps its header and fields above the panel where the screen is 320 pixels high.
 TEST_F(ToolsTabTest, FormFieldsRaiseThePanelAndARotationKeepsTheFormsWhole) {
     for (SIZE shape : kShapes) {
         const std::string name = std::to_string(shape.cx) + "x" + std::to_string(shape.cy);
@@ -627,7 +627,7 @@ TEST_F(ToolsTabTest, FormFieldsRaiseThePanelAndARotationKeepsTheFormsWhole) {
         auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
         device::ui::SetSipUp(false);
         device::ui::PumpUntilIdle();
-        bool raised[2] = {false, false}, together[2] = {false, false};
+        bool raised[2] = {false, false}, together[2] = {false, false}, turnedWhole = false;
         CString kept;
         CloseNextDialog<CUnitEditDlg>([&](CUnitEditDlg& editor) {
             device::ui::PumpUntilIdle();
@@ -648,6 +648,9 @@ TEST_F(ToolsTabTest, FormFieldsRaiseThePanelAndARotationKeepsTheFormsWhole) {
                     together[turn] = together[turn] && r.top >= VisibleDesktop().top && r.bottom <= VisibleDesktop().bottom;
                 }
             }
+            CRect window;
+            editor.GetWindowRect(&window);
+            turnedWhole = window.Width() == device::ui::WorkArea().right - device::ui::WorkArea().left;
             editor.m_nameField.GetWindowText(kept);
             testsupport::SaveScreenshot("unit-editor-rotated-panel-up-" + std::string(name));
             device::ui::RotateScreen(); // back
@@ -659,6 +662,7 @@ TEST_F(ToolsTabTest, FormFieldsRaiseThePanelAndARotationKeepsTheFormsWhole) {
         EXPECT_TRUE(raised[0]) << "factor field";
         EXPECT_TRUE(raised[1]) << "name field";
         EXPECT_EQ(kept, CString(L"Talent")) << "the typed name stays";
+        EXPECT_TRUE(turnedWhole) << "the editor as wide as the turned screen";
         if (shape.cy == 320) {
             EXPECT_TRUE(together[0]) << "header and fields above the panel";
         }
