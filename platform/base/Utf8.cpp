@@ -1,5 +1,7 @@
 #include "platform/base/Utf8.h"
 
+#include "platform/base/CodePage.h"
+
 #include <cstdint>
 
 namespace device {
@@ -108,6 +110,18 @@ size_t WithoutUnfinishedUtf8(std::string_view text) {
         return needed > back ? text.size() - back : text.size();
     }
     return text.size();
+}
+
+std::wstring TextOfFileBytes(std::string_view bytes) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kMark.size()) == kMark) bytes.remove_prefix(kMark.size());
+    return IsWellFormedUtf8(bytes) ? FromUtf8(bytes) : WidenBytes(bytes);
+}
+
+std::string FileBytesOfText(std::wstring_view text) {
+    for (wchar_t c : text)
+        if (Cp1252Byte(c) < 0) return "\xEF\xBB\xBF" + ToUtf8(text);
+    return NarrowToCp1252(text);
 }
 
 } // namespace device
