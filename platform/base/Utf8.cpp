@@ -119,9 +119,16 @@ std::wstring TextOfFileBytes(std::string_view bytes) {
 }
 
 std::string FileBytesOfText(std::wstring_view text) {
+    bool single = true;
     for (wchar_t c : text)
-        if (Cp1252Byte(c) < 0) return "\xEF\xBB\xBF" + ToUtf8(text);
-    return NarrowToCp1252(text);
+        if (Cp1252Byte(c) < 0) single = false;
+    if (single) {
+        // Unless its bytes would read back as other text (they happen to be UTF-8, or to open
+        // with the mark).
+        std::string bytes = NarrowToCp1252(text);
+        if (TextOfFileBytes(bytes) == text) return bytes;
+    }
+    return "\xEF\xBB\xBF" + ToUtf8(text);
 }
 
 } // namespace device

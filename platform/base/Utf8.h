@@ -24,7 +24,7 @@ size_t WithoutUnfinishedUtf8(std::string_view text);
 std::wstring TextOfFileBytes(std::string_view bytes);
 // The bytes a text file is written with: the device's single-byte text when every character has
 // a byte there (what every file here held before), else UTF-8 opening with its mark, so that no
-// character becomes a "?". TextOfFileBytes reads both back.
+// character becomes a "?". TextOfFileBytes reads the text back exactly, whatever it holds.
 std::string FileBytesOfText(std::wstring_view text);
 
 } // namespace device
