@@ -2,6 +2,7 @@
 
 #include "core/CoreMessages.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8.h"
 #include "platform/framework/File.h"
 #include "platform/system/DeviceFiles.h"
 #include "platform/system/FileReplace.h"
@@ -19,24 +20,26 @@ constexpr DWORD kBlock = 512;
 
 // read(buffer, count) gives the bytes read (0 at the end or on an error); back(n) moves the
 // position n bytes back.
+// The token's bytes are read as a text file's (TextOfFileBytes): the shipped files are
+// single-byte text, and a file saved as UTF-8 by an editor (with or without its mark) reads as
+// written. The delimiters are ASCII, which no UTF-8 sequence holds, so a token never ends inside
+// a character.
 template <class Read, class Back> CString ReadToken(LPCWSTR delimiter, Read read, Back back) {
-    std::wstring result;
-    const bool matchable = delimiter && delimiter[0] != 0 && delimiter[1] == 0;
-    const wchar_t wanted = matchable ? delimiter[0] : 0;
+    std::string bytes;
+    const int wanted = delimiter && delimiter[0] != 0 && delimiter[1] == 0 ? device::Cp1252Byte(delimiter[0]) : -1;
     unsigned char block[kBlock];
     for (;;) {
         DWORD got = read(block, kBlock);
         if (got == 0) break;
         for (DWORD i = 0; i < got; ++i) {
-            wchar_t c = device::WidenByte(block[i]);
-            if (matchable && c == wanted) {
+            if (wanted >= 0 && block[i] == wanted) {
                 if (got - i - 1 > 0) back(static_cast<LONG>(got - i - 1));
-                return CString(std::move(result));
+                return CString(device::TextOfFileBytes(bytes));
             }
-            result += c;
+            bytes += static_cast<char>(block[i]);
         }
     }
-    return CString(std::move(result));
+    return CString(device::TextOfFileBytes(bytes));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Single-byte text files: the token reader every text file is read with, the program folder
+// Text files: the token reader every text file is read with, the program folder
 // that holds the shipped files, and the weather image mapping of mapping.cfg.
 
 #include "platform/base/CString.h"
@@ -9,8 +9,9 @@
 class CFile;
 
 // The characters from the file's current position up to the one-character delimiter, which is
-// consumed and not kept, or up to the end of the file. Each byte becomes one character of the
-// device's code page. A delimiter that is not exactly one character never matches. There is no
+// consumed and not kept, or up to the end of the file. Its bytes are single-byte text (one
+// character of the device's code page each) or, when they are UTF-8 (with or without its mark),
+// UTF-8. A delimiter that is not exactly one character of the code page never matches. There is no
 // length limit: long tokens (whole skin files) are read in full.
 // A read error ends the token as the end of the file does.
 CString ReadFileToken(CFile& file, LPCWSTR delimiter);

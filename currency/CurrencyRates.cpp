@@ -39,8 +39,10 @@ CString CCurrencyPanel::UpdateWord() const {
 
 CString CCurrencyPanel::UpdateTail() {
     const FILETIME stamp = m_store.GetLastModified();
+    // The stamp is a UTC time, shown as it stands: its year is told apart from the current one in
+    // the same terms. West of UTC, rates updated on New Year's Eve carry the next year's date.
     SYSTEMTIME now{};
-    ::GetLocalTime(&now);
+    ::GetSystemTime(&now);
     if (IsNeverUpdated(stamp, now.wYear)) {
         CString never;
         never.LoadString(IDS_CUR_NEVER);

@@ -1,19 +1,10 @@
 #include "skins/SkinWriter.h"
 
 #include "core/TextFiles.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/Utf8.h"
 #include "platform/system/DeviceFiles.h"
 
 namespace {
-
-std::string ToSingleByte(const CString& line) {
-    if (line.IsEmpty()) return {};
-    int size = WideCharToMultiByte(CP_ACP, 0, line, line.GetLength(), nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, line, line.GetLength(), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 bool Holds(const CString& line, const wchar_t* key) { return line.Find(CString(key) + L"@") >= 0; }
 
@@ -46,7 +37,7 @@ void EditLine(CString& line, const SkinSectionEdit& section, bool& inSection) {
 
 std::string ComposeSkinFile(const CString& keptText, const std::vector<SkinSectionEdit>& sections) {
     std::vector<bool> inSection(sections.size(), false);
-    std::string out;
+    std::wstring out;
     CString rest = keptText;
     for (;;) {
         if (rest.IsEmpty()) return {}; // ran out before the "*" line
@@ -61,13 +52,15 @@ std::string ComposeSkinFile(const CString& keptText, const std::vector<SkinSecti
             EditLine(line, sections[i], state);
             inSection[i] = state;
         }
-        out += ToSingleByte(line);
-        out += "\r\n";
+        out.append(line.GetString(), line.GetLength());
+        out += L"\r\n";
         // The data ends at the marker line, "*" alone; a value may hold a "*" of its own.
         if (line == L"*") break;
     }
-    out += "\n<";
-    return out;
+    out += L"\n<";
+    // Single-byte text as the skins always were; UTF-8 with its mark when a value (a folder or
+    // image name) holds a letter the code page lacks, which would otherwise be written as "?".
+    return device::FileBytesOfText(out);
 }
 
 bool ReplaceSkinFile(const CString& path, const std::string& bytes) {

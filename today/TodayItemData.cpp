@@ -760,6 +760,10 @@ void CTodayItem::ReadCurrencies() {
     if (modified.dwLowDateTime == 0 && modified.dwHighDateTime == 0) return;
     SYSTEMTIME date;
     if (!FileTimeToSystemTime(&modified, &date)) return;
-    if (date.wYear < 1900 || date.wYear > Today().wYear) return;
+    // The stamp is a UTC time, shown as it stands: a year past the current UTC year is no real
+    // date (rates updated on New Year's Eve west of UTC already carry the next year).
+    SYSTEMTIME utcNow;
+    GetSystemTime(&utcNow);
+    if (date.wYear < 1900 || date.wYear > utcNow.wYear) return;
     Print(m_currencies.dateText, 16, L"[%d/%d/%d]", date.wDay, date.wMonth, date.wYear);
 }

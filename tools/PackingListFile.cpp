@@ -1,7 +1,7 @@
 #include "tools/PackingListFile.h"
 
 #include "core/TextFiles.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/Utf8.h"
 #include "platform/framework/File.h"
 
 #include <optional>
@@ -101,10 +101,10 @@ bool ParsePackingList(const std::wstring& text, PackData& data, bool* damaged) {
 }
 
 std::string FormatPackingList(const PackData& data) {
-    std::string out;
+    std::wstring out;
     auto line = [&out](const CString& text) {
-        out += device::NarrowToCp1252(std::wstring_view(text, text.GetLength()));
-        out += "\r\n";
+        out.append(text.GetString(), text.GetLength());
+        out += L"\r\n";
     };
     for (const PackCategory& category : data) {
         line(L">");
@@ -116,8 +116,10 @@ std::string FormatPackingList(const PackData& data) {
             for (const PackItem& item : list.items) line(item.text + (item.checked ? L"1" : L"0"));
         }
     }
-    out += "<";
-    return out;
+    out += L"<";
+    // Single-byte text as always; UTF-8 when a name or an item holds a letter that has no byte
+    // there (a Polish or Greek word), which would otherwise come back as "?".
+    return device::FileBytesOfText(out);
 }
 
 bool ReadPackingListFile(LPCWSTR path, PackData& data, bool* damaged) {
@@ -146,7 +148,7 @@ bool ReadPackingListFile(LPCWSTR path, PackData& data, bool* damaged) {
         return false;
     }
     file.Abort();
-    return ParsePackingList(device::WidenBytes(bytes), data, damaged);
+    return ParsePackingList(device::TextOfFileBytes(bytes), data, damaged);
 }
 
 bool WritePackingListFile(LPCWSTR path, const PackData& data) {

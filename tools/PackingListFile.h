@@ -1,5 +1,6 @@
 #pragma once
-// pack.dat, the file of the packing lists: single-byte text lines ended by CR LF. A ">" line
+// pack.dat, the file of the packing lists: text lines ended by CR LF, single-byte text unless a
+// text needs UTF-8 (then the file opens with its mark). A ">" line
 // starts a category (its name on the next line), a "*" line starts a list (its name on the next
 // line), every other line of a list is an item, its text followed by "1" (checked) or "0", and a
 // last line "<" without line end closes the data.
@@ -29,7 +30,7 @@ using PackData = std::vector<PackCategory>;
 inline constexpr int kMaxPackCategories = 10;
 inline constexpr int kMaxPackLists = 10; // list 0 and nine further lists
 
-// The categories of the file's text (each byte widened to one character). False when the text
+// The categories of the file's text. False when the text
 // holds no data (empty, or not starting with a ">" line). A text that breaks the format or ends
 // early keeps everything read before that point; a category left without a list gets an empty
 // "All Items" list. Categories and lists beyond the limits are left out. damaged (when given)

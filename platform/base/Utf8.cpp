@@ -1,5 +1,7 @@
 #include "platform/base/Utf8.h"
 
+#include "platform/base/CodePage.h"
+
 #include <cstdint>
 
 namespace device {
@@ -108,6 +110,25 @@ size_t WithoutUnfinishedUtf8(std::string_view text) {
         return needed > back ? text.size() - back : text.size();
     }
     return text.size();
+}
+
+std::wstring TextOfFileBytes(std::string_view bytes) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kMark.size()) == kMark) bytes.remove_prefix(kMark.size());
+    return IsWellFormedUtf8(bytes) ? FromUtf8(bytes) : WidenBytes(bytes);
+}
+
+std::string FileBytesOfText(std::wstring_view text) {
+    bool single = true;
+    for (wchar_t c : text)
+        if (Cp1252Byte(c) < 0) single = false;
+    if (single) {
+        // Unless its bytes would read back as other text (they happen to be UTF-8, or to open
+        // with the mark).
+        std::string bytes = NarrowToCp1252(text);
+        if (TextOfFileBytes(bytes) == text) return bytes;
+    }
+    return "\xEF\xBB\xBF" + ToUtf8(text);
 }
 
 } // namespace device

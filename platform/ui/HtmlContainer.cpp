@@ -65,24 +65,6 @@ std::wstring Normalise(const std::wstring& path) {
     return out.empty() ? L"\\" : out;
 }
 
-bool ValidUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        if (c < 0x80) n = 0;
-        else if ((c & 0xE0) == 0xC0) n = 1;
-        else if ((c & 0xF0) == 0xE0) n = 2;
-        else if ((c & 0xF8) == 0xF0) n = 3;
-        else return false;
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 std::wstring ResolveLocalAddress(const std::string& address, const std::wstring& baseFolder) {
@@ -131,9 +113,7 @@ bool ReadLocalText(const std::wstring& devicePath, size_t limit, std::string& ut
     if (!in) return false;
     std::string bytes(static_cast<size_t>(size), '\0');
     if (size && !in.read(bytes.data(), static_cast<std::streamsize>(size))) return false;
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-    if (ValidUtf8(bytes)) utf8 = std::move(bytes);
-    else utf8 = ToUtf8(WidenBytes(bytes));
+    utf8 = ToUtf8(TextOfFileBytes(bytes));
     return true;
 }
 

@@ -31,3 +31,16 @@ TEST(Utf8, WellFormedTextAndACharacterCutAtTheEnd) {
     EXPECT_EQ(device::WithoutUnfinishedUtf8("ab\xe2\x82\xac"), 5u);
     EXPECT_EQ(device::WithoutUnfinishedUtf8(""), 0u);
 }
+
+// Text files: single-byte text reads as always, UTF-8 with or without its mark as written; what
+// is written reads back as the same text, single-byte whenever the code page holds it.
+TEST(Utf8, TextFilesReadBothWaysAndWriteWhatReadsBack) {
+    EXPECT_EQ(device::TextOfFileBytes("Z\xfcrich"), L"Z\u00fcrich");
+    EXPECT_EQ(device::TextOfFileBytes("Z\xc3\xbcrich"), L"Z\u00fcrich");
+    EXPECT_EQ(device::TextOfFileBytes("\xef\xbb\xbfZ\xc3\xbcrich"), L"Z\u00fcrich");
+    EXPECT_EQ(device::FileBytesOfText(L"Z\u00fcrich \u20ac"), "Z\xfcrich \x80");
+    EXPECT_EQ(device::FileBytesOfText(L"\u0141\u00f3d\u017a"), "\xef\xbb\xbf\xc5\x81\xc3\xb3" "d\xc5\xba");
+    // Single-byte texts whose bytes would read as UTF-8 or as a mark go as UTF-8 too.
+    for (const std::wstring text : {L"\u0141\u00f3d\u017a", L"Z\u00c3\u00bcrich", L"\u00ef\u00bb\u00bfx", L"", L"a\u0081"})
+        EXPECT_EQ(device::TextOfFileBytes(device::FileBytesOfText(text)), text);
+}

@@ -73,6 +73,16 @@ TEST_F(TextFilesTest, EveryByteBecomesOneCharacterOfTheCodePage) {
     EXPECT_EQ(token[4], L'\xFF');
 }
 
+// A file saved as UTF-8 (an editor's, with or without the mark) reads as written, token by token.
+TEST_F(TextFilesTest, Utf8FilesReadAsWritten) {
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        HANDLE f = Open(mark + "S\xC3\xA3o Paulo;Brasil\nZ\xFCrich;");
+        EXPECT_EQ(ReadFileToken(f, L";"), L"S\u00e3o Paulo");
+        EXPECT_EQ(ReadFileToken(f, L"\n"), L"Brasil");
+        EXPECT_EQ(ReadFileToken(f, L";"), L"Z\u00fcrich"); // a single-byte token beside them
+    }
+}
+
 TEST_F(TextFilesTest, LongTokensAreReadInFull) {
     // Well past the 1499 characters the shipped files stay under.
     std::string big(200000, 'x');

@@ -256,6 +256,22 @@ TEST_F(CurrencyUpdateTest, RatesStoredElsewhereReachTheLabelAndTheLines) {
     EXPECT_EQ(Field(2, 0), L"3.60000000");
 }
 
+// The date is the stamp's UTC date, told apart from "Never" by the UTC year: rates updated on
+// New Year's Eve west of UTC show their date at once, not only from the local new year on.
+TEST_F(CurrencyUpdateTest, RatesUpdatedOnNewYearsEveWestOfUtcShowTheirDate) {
+    ASSERT_TRUE(device::SetDeviceZone("America/Vancouver"));
+    device::SetDeviceClock("2027-01-01T04:00:00Z"); // 20:00 on 31 December in Vancouver
+    CreatePage();
+    CCurrenciesDb other;
+    other.Open();
+    other.UpdateRate(L"Euro", L"EUR", L"1.5");
+    // The next start of the page.
+    m_page->DestroyWindow();
+    m_parent.DestroyWindow();
+    CreatePage();
+    EXPECT_EQ(Text(IDC_CUR_LAST_UPDATE), L"Last update\n 1/1/2027 ");
+}
+
 // Rates that are no number, or none a converter can use: each is skipped and its currency keeps
 // its rate; a reply of such rates only is a failure that leaves the date as it was.
 TEST_F(CurrencyUpdateTest, InvalidRatesAreSkippedAndTheirCurrenciesKeepTheirRates) {

@@ -86,3 +86,13 @@ TEST_F(SkinsTest, ReplacingAFileKeepsTheOldOneWhenItCannotBeWritten) {
     EXPECT_FALSE(DeviceFileExists(file + L".new"));
     EXPECT_FALSE(DeviceFileExists(file + L".old"));
 }
+
+// A folder or image name with a letter the code page lacks is kept: the file is then UTF-8 with
+// its mark; a skin the code page holds stays single-byte.
+TEST(SkinWriter, NamesBeyondTheCodePageMakeTheFileUtf8) {
+    const CString text = L"[General]\r\nIF@\\caf\u00e9\\\r\n>\r\n*\r\n";
+    EXPECT_EQ(ComposeSkinFile(text, {}), "[General]\r\nIF@\\caf\xe9\\\r\n>\r\n*\r\n\n<");
+    SkinSectionEdit general{L"[General]", true, {}, {{L"IF", L"\\\u0141\u00f3d\u017a\\"}}};
+    EXPECT_EQ(ComposeSkinFile(text, {general}),
+              "\xEF\xBB\xBF[General]\r\nIF@\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\\r\n>\r\n*\r\n\n<");
+}

@@ -345,6 +345,13 @@ TEST_F(TodayData, CurrencyStripShowsThePairAndTheRatesDate) {
         EXPECT_TRUE(Has(texts, L"1 CHF = - EUR")) << bad;
         EXPECT_TRUE(Has(texts, L" = - USD")) << bad;
     }
+
+    // The date is the stamp's UTC date, told from no date by the UTC year: rates updated on New
+    // Year's Eve west of UTC show theirs at once.
+    ASSERT_TRUE(device::SetDeviceZone("America/Vancouver"));
+    device::SetDeviceClock("2027-01-01T04:00:00Z"); // 20:00 on 31 December in Vancouver
+    currencies.UpdateRate(L"Franc", L"CHF", L"0.25");
+    EXPECT_TRUE(Has(Paint(), L"[1/1/2027]"));
 }
 
 TEST_F(TodayData, WithoutTheCityStoreTheFirstStartHintIsCentred) {

@@ -151,4 +151,32 @@ TEST_F(PackingListFileOnDevice, MissingFileIsCreatedEmptyAndWritesGoThroughWhole
     EXPECT_FALSE(WritePackingListFile(L"\\No Such Folder\\pack.dat", data));
 }
 
+// A letter without a single byte (Polish, Greek) makes the file UTF-8 with its mark instead of a
+// "?"; a file saved as UTF-8 by an editor, with or without the mark, reads as written; a
+// single-byte file whose bytes are no UTF-8 reads as it always did.
+TEST_F(PackingListFileOnDevice, LettersBeyondTheCodePageAndUtf8FilesKeepEveryLetter) {
+    const std::wstring path = L"\\Program Files\\Jorvana\\pack.dat";
+    testsupport::MakeFolder(L"\\Program Files\\Jorvana");
+    PackData data = DefaultPackingList();
+    data[0].name = L"Wyjazd";
+    data[0].lists[0].items = {{L"Szczoteczka do z\u0119b\u00f3w", true}, {L"\u03a0\u03b1\u03c4\u03ac\u03c4\u03b5\u03c2", false}};
+    ASSERT_TRUE(WritePackingListFile(path.c_str(), data));
+    EXPECT_EQ(testsupport::ReadDeviceFile(path).rfind("\xEF\xBB\xBF>\r\nWyjazd\r\n", 0), 0u);
+    PackData back;
+    ASSERT_TRUE(ReadPackingListFile(path.c_str(), back));
+    ASSERT_EQ(back[0].lists[0].items.size(), 2u);
+    EXPECT_EQ(S(back[0].lists[0].items[0].text), L"Szczoteczka do z\u0119b\u00f3w");
+    EXPECT_TRUE(back[0].lists[0].items[0].checked);
+    EXPECT_EQ(S(back[0].lists[0].items[1].text), L"\u03a0\u03b1\u03c4\u03ac\u03c4\u03b5\u03c2");
+
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        testsupport::WriteDeviceFile(path, mark + ">\r\nAll\r\n*\r\nAll Items\r\nZ\xC3\xBCrich map1\r\n<");
+        ASSERT_TRUE(ReadPackingListFile(path.c_str(), back)) << mark.size();
+        EXPECT_EQ(S(back[0].lists[0].items[0].text), L"Z\u00fcrich map") << mark.size();
+    }
+    testsupport::WriteDeviceFile(path, ">\r\nAll\r\n*\r\nAll Items\r\nZ\xFCrich map1\r\n<");
+    ASSERT_TRUE(ReadPackingListFile(path.c_str(), back));
+    EXPECT_EQ(S(back[0].lists[0].items[0].text), L"Z\u00fcrich map");
+}
+
 } // namespace
