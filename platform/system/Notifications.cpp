@@ -268,19 +268,22 @@ struct DueClock {
 };
 
 // The notifications not yet raised whose local start time has come, oldest first. One set in
-// another zone than the device's now is also held back until the instant it was set for: a move
-// of the zone to the east would otherwise raise at once every one whose local start time the move
-// jumped over, before the program that set them could set them again for the new zone.
+// another zone than the device's now is due at the instant it was set for instead, neither before
+// nor after: a move of the zone to the east would otherwise raise at once every one whose local
+// start time the move jumped over, and one to the west would raise them hours late, whenever the
+// program that set them is not there to set them again for the new zone.
 bool DueIds(sqlite3* h, const DueClock& clock, std::vector<int64_t>& ids) {
-    const bool keepsZone = g_keepsZone.load(std::memory_order_acquire);
-    Statement s(h, keepsZone
-                       ? "SELECT id, due, zone FROM ce_notification WHERE raised=0 AND due<=?1 ORDER BY id"
-                       : "SELECT id, due, NULL FROM ce_notification WHERE raised=0 AND due<=?1 ORDER BY id");
+    const bool byInstant = g_keepsZone.load(std::memory_order_acquire) && clock.instant;
+    Statement s(h, byInstant ? "SELECT id, due, zone FROM ce_notification WHERE raised=0 AND "
+                               "(due<=?1 OR (zone IS NOT NULL AND zone<>?2)) ORDER BY id"
+                             : "SELECT id, due, NULL FROM ce_notification WHERE raised=0 AND due<=?1 ORDER BY id");
     s.Bind(1, static_cast<int64_t>(clock.localTicks));
+    if (byInstant) s.Bind(2, std::string_view(clock.zone));
     std::map<std::string, std::shared_ptr<const device::TzZone>> zones;
     while (s.Step()) {
-        if (s.IsNull(2) || !clock.instant || s.Text(2) == clock.zone) {
-            ids.push_back(s.Int(0));
+        const bool localDue = s.Int(1) <= static_cast<int64_t>(clock.localTicks);
+        if (s.IsNull(2) || s.Text(2) == clock.zone) {
+            if (localDue) ids.push_back(s.Int(0));
             continue;
         }
         auto [at, added] = zones.try_emplace(s.Text(2));
@@ -288,7 +291,7 @@ bool DueIds(sqlite3* h, const DueClock& clock, std::vector<int64_t>& ids) {
         // A zone that can no longer be read leaves the local start time alone to tell.
         const std::optional<int64_t> setFor =
             at->second ? InstantOf(*at->second, static_cast<uint64_t>(s.Int(1))) : std::nullopt;
-        if (!setFor || *setFor <= *clock.instant) ids.push_back(s.Int(0));
+        if (setFor ? *setFor <= *clock.instant : localDue) ids.push_back(s.Int(0));
     }
     return s.Error() == SQLITE_OK;
 }

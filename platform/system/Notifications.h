@@ -11,8 +11,8 @@
 //
 // The trigger's start time is the device's LOCAL time, stored as given (all eight fields, the
 // day of the week included) and compared with a local "now" by the due query; later changes of
-// the zone do not move it. A move of the zone never raises it early, though: one set in another
-// zone than the device's now is not due before the instant its start time meant in the zone it
+// the zone do not move it. A move of the zone never raises it early or late, though: one set in
+// another zone than the device's now is due at the instant its start time meant in the zone it
 // was set in (whoever set it may set it again for the new zone meanwhile). Only CNT_TIME
 // triggers are kept.
 //

@@ -265,6 +265,19 @@ TEST_F(NotificationTest, AZoneMovedEastRaisesNothingBeforeTheInstantItWasSetFor)
     EXPECT_EQ(device::TakeDueNotifications(before), std::vector<HANDLE>{h});
 }
 
+// Set at 08:00 in Tokyo (23:00 UTC the day before), then the device's zone moves to New York,
+// where 08:00 is still 14 hours off: due at 23:00 UTC (18:00 there), not at New York's 08:00.
+TEST_F(NotificationTest, AZoneMovedWestRaisesAtTheInstantItWasSetFor) {
+    ASSERT_TRUE(device::SetDeviceZone("Asia/Tokyo"));
+    HANDLE h = Reminder(L"a", Local(2026, 12, 13, 8, 0)).Set();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(device::SetDeviceZone("America/New_York"));
+    EXPECT_TRUE(device::TakeDueNotifications(Local(2026, 12, 12, 17, 59)).empty());
+    EXPECT_EQ(device::DueNotifications(Ticks(Local(2026, 12, 12, 18, 0))), std::vector<HANDLE>{h});
+    EXPECT_EQ(device::TakeDueNotifications(Local(2026, 12, 12, 18, 0)), std::vector<HANDLE>{h});
+    EXPECT_TRUE(device::TakeDueNotifications(Local(2026, 12, 13, 8, 0)).empty());
+}
+
 TEST_F(NotificationTest, TicksFollowTheCalendar) {
     // 1601-01-01 is tick 0; 2000-03-01 follows 2000-02-29.
     EXPECT_EQ(Ticks(Local(1601, 1, 1, 0, 0)), 0u);
