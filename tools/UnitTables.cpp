@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/framework/WaitCursor.h"
 
+#include <cmath>
 #include <cwchar>
 
 UnitTable UnitTables[6];
@@ -76,8 +77,21 @@ void LoadUnitTables(CConvertersDb& db) {
 
 double ReadDecimal(LPCWSTR text) { return text ? std::wcstod(text, nullptr) : 0.0; }
 
+bool ReadFactor(LPCWSTR text, double& factor) {
+    if (!text) return false;
+    WCHAR* end = nullptr;
+    const double value = std::wcstod(text, &end);
+    if (end == text) return false;
+    while (*end == L' ' || *end == L'\t') ++end;
+    if (*end || !std::isfinite(value) || !(value > 0)) return false;
+    factor = value;
+    return true;
+}
+
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
-    return value * ReadDecimal(fromFactor) / ReadDecimal(toFactor);
+    double from = 0, to = 0;
+    if (!ReadFactor(fromFactor, from) || !ReadFactor(toFactor, to)) return std::nan("");
+    return value * from / to;
 }
 
 double TemperatureToKelvin(int unit, double v) {

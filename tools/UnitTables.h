@@ -38,8 +38,11 @@ void LoadUnitTables(CConvertersDb& db);
 // "K - Kelvin": built from Windows-1252 text when the program starts.
 extern const CString TemperatureUnitNames[kTemperatureUnitCount];
 
-// value × factor(from) / factor(to), multiplied first. Factor texts that are not numbers read
-// as 0.
+// A stored factor as a number: true only for a positive number written whole (blanks around it
+// allowed), as the unit editor stores one. Anything else is a damaged unit.
+bool ReadFactor(LPCWSTR text, double& factor);
+// value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
+// (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor);
 // Temperature unit index (as in TemperatureUnitNames) to and from Kelvin.
 double TemperatureToKelvin(int unit, double value);
