@@ -29,6 +29,17 @@ extern UnitTable UnitTables[6];
 // The table of a category, or null for the temperatures and for anything out of range.
 UnitTable* UnitTableOfCategory(int category);
 
+// Where a category's units lie in the store's category order: the index of its first unit and
+// how many follow it.
+struct UnitCategorySpan {
+    DWORD start = 0;
+    int count = 0;
+};
+// The spans of the categories "0" to "6", temperatures included. A record whose key is no
+// category (a damaged one: "", "-1", "10") belongs to none and is stepped over, so the units
+// around it keep their categories. An empty category starts where the one before it ends.
+void FindUnitCategories(CConvertersDb& db, UnitCategorySpan spans[kUnitCategoryCount]);
+
 // Walks the store in category order and fills the six tables. A category holding more than
 // kUnitTableSize units keeps its first kUnitTableSize; the temperature records are counted and
 // stepped over.
