@@ -1,6 +1,6 @@
 #include "clocks/EditCitiesDlg.h"
 
-#include "clocks/CityFields.h"
+#include "core/CityFields.h"
 #include "clocks/ScrollableForm.h"
 #include "core/CityLists.h"
 #include "core/CommonHelpers.h"

@@ -1,4 +1,5 @@
 #include "core/CitiesDb.h"
+#include "core/CityFields.h"
 
 #include "core/ListFileReader.h"
 #include "core/RegistryKey.h"
@@ -80,13 +81,17 @@ int CCitiesDb::ImportCityList(HANDLE file, bool* damaged) {
             break;
         }
         CString rest = in.Next(L"\n");
-        // A name or country of control characters or symbols is no city (binary bytes).
-        if (!IsTextName(f[0]) || (!f[1].IsEmpty() && !IsTextName(f[1]))) {
+        // A name or country of control characters or symbols is no city (binary bytes), and
+        // neither is one whose position, zone or rule lies outside what the clocks can show: its
+        // clock would show another time as right.
+        const CString rule = f[5] + L":" + f[6] + L":" + f[7] + L":" + f[8] + L":" + rest;
+        auto trimmed = [](CString text) { return text.Trim(); };
+        if (!IsTextName(f[0]) || (!f[1].IsEmpty() && !IsTextName(f[1])) ||
+            CheckCityFields(trimmed(f[2]), trimmed(f[3]), trimmed(f[4]), trimmed(rule)) != CityFieldFault::None) {
             if (damaged) *damaged = true;
             continue;
         }
-        if (AddCity(f[0] + L":" + f[1], f[2] + L":" + f[3],
-                    f[5] + L":" + f[6] + L":" + f[7] + L":" + f[8] + L":" + rest, f[4]))
+        if (AddCity(f[0] + L":" + f[1], f[2] + L":" + f[3], rule, f[4]))
             ++added;
     }
     return added;

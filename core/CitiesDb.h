@@ -72,7 +72,8 @@ public:
 
     // Reads a cities.lst already open at its start into the store; returns the records added.
     // damaged (when given) tells whether the file ended before its count and its end marker, or
-    // held lines whose name or country is no text (those are left out). Stops when the program
+    // held lines whose name or country is no text or whose position, zone or rule is out of range
+    // (those are left out). Stops when the program
     // is asked to end. Keeps the year of the list's title line (or none) as the rules' year.
     int ImportCityList(HANDLE file, bool* damaged = nullptr);
 

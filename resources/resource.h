@@ -774,6 +774,8 @@
 #define IDS_RESULT_TOO_LARGE 33715
 // A factor above 0 too small for a number to hold
 #define IDS_RESULT_TOO_SMALL 33783
+// A unit whose stored factor is no positive number
+#define IDS_UNIT_DAMAGED 33784
 
 // Numbers in the language: the text ends in the sign that stands before a number's decimals
 #define IDS_NUMBER_DECIMAL_SIGN 34101

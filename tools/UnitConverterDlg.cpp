@@ -385,11 +385,11 @@ void CConverterDlg::ShowResult() {
 }
 
 CString CConverterDlg::WholeResultText() {
-    // A value or result beyond what a number holds would read "inf" or "nan": a short word says
-    // so instead.
+    // A value or result beyond what a number holds would read "inf", and a unit whose stored
+    // factor is damaged gives no number at all: a short word says which instead.
     if (std::isfinite(m_resultValue)) return LanguageNumberText(FormatResult(m_resultValue));
     CString word;
-    word.LoadString(IDS_RESULT_TOO_LARGE);
+    word.LoadString(std::isnan(m_resultValue) ? IDS_UNIT_DAMAGED : IDS_RESULT_TOO_LARGE);
     return word;
 }
 

@@ -142,37 +142,29 @@ BOOL CUnitEditDlg::OnInitDialog() {
 // [SECTION] Listing and counting
 
 void CUnitEditDlg::CountCategories() {
-    m_units.SeekFirst();
-    DWORD start = 0;
-    for (int key = 0; key < 7; ++key) {
-        CString keyText = KeyText(key);
-        m_units.SeekToIndex(start);
-        int count = 0;
-        for (;;) {
-            DWORD index = m_units.GetCurrentIndex();
-            if (m_units.GetCategory(index) != keyText) break;
-            ++count;
-            if (m_units.IsEOF()) break;
-        }
-        CategoryCounts[key] = count;
-        start += static_cast<DWORD>(count);
+    UnitCategorySpan spans[kUnitCategoryCount];
+    FindUnitCategories(m_units, spans);
+    for (int key = 0; key < kUnitCategoryCount; ++key) {
+        CategoryCounts[key] = spans[key].count;
+        CategoryStarts[key] = static_cast<int>(spans[key].start);
     }
 }
 
 int CUnitEditDlg::CategoryStart(int keyNumber) const {
-    int start = 0;
-    for (int key = 0; key < keyNumber && key < 7; ++key) start += CategoryCounts[key];
-    return start;
+    return keyNumber >= 0 && keyNumber < kUnitCategoryCount ? CategoryStarts[keyNumber] : 0;
+}
+
+void CUnitEditDlg::MoveCategoriesAfter(int keyNumber, int by) {
+    CategoryCounts[keyNumber] += by;
+    for (int key = keyNumber + 1; key < kUnitCategoryCount; ++key) CategoryStarts[key] += by;
 }
 
 void CUnitEditDlg::ListCategory(int comboIndex) {
     m_list.DeleteAllItems();
     int key = KeyOfComboIndex(comboIndex);
     CString keyText = KeyText(key);
-    if (key == 0) m_units.SeekFirst();
-    else m_units.SeekToIndex(static_cast<DWORD>(CategoryStart(key)));
     for (int i = 0; i < CategoryCounts[key]; ++i) {
-        DWORD index = m_units.GetCurrentIndex();
+        const DWORD index = static_cast<DWORD>(CategoryStart(key) + i);
         if (m_units.GetCategory(index) != keyText) continue;
         int row = m_list.InsertItem(i, m_units.GetUnitName(index));
         m_list.SetItemText(row, 1, LanguageNumberText(m_units.GetFactor(index)));
@@ -218,8 +210,8 @@ bool CUnitEditDlg::AddUnit(int keyNumber, CString name, CString factor) {
             text.Format(L"This category already holds %d units.", kUnitTableSize);
             MessageBox(text, nullptr, MB_OK);
         } else if (m_units.InsertUnit(KeyText(keyNumber), name, factor)) {
-            // Counted only once it is stored: the counts place every category after it.
-            ++CategoryCounts[keyNumber];
+            // Counted only once it is stored: every category after it starts one later.
+            MoveCategoriesAfter(keyNumber, 1);
             added = true;
         }
     } else {
@@ -239,7 +231,7 @@ bool CUnitEditDlg::RemoveUnit(CString keyText, CString name) {
     int start = CategoryStart(key);
     m_units.SeekToIndex(static_cast<DWORD>(start));
     for (int i = 0; i < CategoryCounts[key]; ++i) {
-        DWORD index = m_units.GetCurrentIndex();
+        const DWORD index = static_cast<DWORD>(start + i);
         if (m_units.GetCategory(index) != keyText) continue;
         if (m_units.GetUnitName(index) != name) continue;
         CString text, after, caption;
@@ -248,7 +240,7 @@ bool CUnitEditDlg::RemoveUnit(CString keyText, CString name) {
         caption.LoadString(IDS_CONFIRMATION);
         if (MessageBox(text + name + after, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
         if (!m_units.DeleteAt(index)) return false;
-        --CategoryCounts[key];
+        MoveCategoriesAfter(key, -1);
         ListCategory(m_category.GetCurSel());
         return true;
     }

@@ -45,8 +45,10 @@ public:
     LOGFONTW m_headerFont{};
     CFont m_titleFont;
     CFont m_valueLabelFont;
-    // Record counts by category key "0" to "6".
+    // Record counts and the index of the first record by category key "0" to "6" (records of no
+    // category may lie between them).
     int CategoryCounts[7] = {};
+    int CategoryStarts[7] = {};
     CString m_scratch;
     CSize m_titleSize;
     CSize m_valueLabelSize;
@@ -85,6 +87,9 @@ protected:
 private:
     void ReadMetrics();
     void CountCategories();
+    // A unit added to (by 1) or removed from (by -1) the category: its count and the starts of
+    // the categories after it move.
+    void MoveCategoriesAfter(int keyNumber, int by);
     void ListCategory(int comboIndex);
     void SetValueHeading(int comboIndex);
     void PaintHeader(CDC& dc);

@@ -3,6 +3,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/framework/WaitCursor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 UnitTable UnitTables[6];
@@ -38,46 +40,59 @@ UnitTable* UnitTableOfCategory(int category) {
     return &UnitTables[kTableOfCategory[category]];
 }
 
+void FindUnitCategories(CConvertersDb& db, UnitCategorySpan spans[kUnitCategoryCount]) {
+    for (int category = 0; category < kUnitCategoryCount; ++category) spans[category] = UnitCategorySpan{};
+    // The store is sorted on the key, so each category's units follow one another.
+    DWORD index = 0;
+    for (db.SeekFirst(); !db.IsEOF(); ++index) {
+        const CString key = db.GetCategory(index);
+        if (key.GetLength() != 1 || key[0] < L'0' || key[0] >= L'0' + kUnitCategoryCount) continue;
+        const int category = key[0] - L'0';
+        if (spans[category].count++ == 0) spans[category].start = index;
+    }
+    // An empty category starts after the last unit of the categories before it.
+    DWORD end = 0;
+    for (int category = 0; category < kUnitCategoryCount; ++category) {
+        if (spans[category].count == 0) spans[category].start = end;
+        else end = spans[category].start + static_cast<DWORD>(spans[category].count);
+    }
+}
+
 void LoadUnitTables(CConvertersDb& db) {
     CWaitCursor wait;
-    DWORD start = 0;
-    db.SeekFirst();
+    UnitCategorySpan spans[kUnitCategoryCount];
+    FindUnitCategories(db, spans);
     for (int category = 0; category < kUnitCategoryCount; ++category) {
-        CString key;
-        key.Format(L"%d", category);
-        // Count the category's records: they end at the first record of another key, or at the
-        // end of the store (a read past the last record gives an empty key).
-        int count = 0;
-        for (;;) {
-            DWORD index = db.GetCurrentIndex();
-            if (db.GetCategory(index) != key) break;
-            ++count;
-            if (db.IsEOF()) break;
-        }
         UnitTable* table = UnitTableOfCategory(category);
-        if (table) {
-            int kept = count < kUnitTableSize ? count : kUnitTableSize;
-            db.SeekToIndex(start);
-            for (int i = 0; i < kept; ++i) {
-                DWORD index = db.GetCurrentIndex();
-                if (db.GetCategory(index) == key) {
-                    table->entries[i].name = db.GetUnitName(index);
-                    table->entries[i].factor = db.GetFactor(index);
-                } else {
-                    table->entries[i] = UnitEntry{};
-                }
-            }
-            table->count = kept;
+        if (!table) continue;
+        const int kept = std::min(spans[category].count, kUnitTableSize);
+        for (int i = 0; i < kept; ++i) {
+            const DWORD index = spans[category].start + static_cast<DWORD>(i);
+            table->entries[i].name = db.GetUnitName(index);
+            table->entries[i].factor = db.GetFactor(index);
         }
-        start += static_cast<DWORD>(count);
-        db.SeekToIndex(start);
+        table->count = kept;
     }
+    db.SeekFirst();
 }
 
 double ReadDecimal(LPCWSTR text) { return text ? std::wcstod(text, nullptr) : 0.0; }
 
+bool ReadFactor(LPCWSTR text, double& factor) {
+    if (!text) return false;
+    WCHAR* end = nullptr;
+    const double value = std::wcstod(text, &end);
+    if (end == text) return false;
+    while (*end == L' ' || *end == L'\t') ++end;
+    if (*end || !std::isfinite(value) || !(value > 0)) return false;
+    factor = value;
+    return true;
+}
+
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
-    return value * ReadDecimal(fromFactor) / ReadDecimal(toFactor);
+    double from = 0, to = 0;
+    if (!ReadFactor(fromFactor, from) || !ReadFactor(toFactor, to)) return std::nan("");
+    return value * from / to;
 }
 
 double TemperatureToKelvin(int unit, double v) {

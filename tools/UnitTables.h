@@ -29,6 +29,17 @@ extern UnitTable UnitTables[6];
 // The table of a category, or null for the temperatures and for anything out of range.
 UnitTable* UnitTableOfCategory(int category);
 
+// Where a category's units lie in the store's category order: the index of its first unit and
+// how many follow it.
+struct UnitCategorySpan {
+    DWORD start = 0;
+    int count = 0;
+};
+// The spans of the categories "0" to "6", temperatures included. A record whose key is no
+// category (a damaged one: "", "-1", "10") belongs to none and is stepped over, so the units
+// around it keep their categories. An empty category starts where the one before it ends.
+void FindUnitCategories(CConvertersDb& db, UnitCategorySpan spans[kUnitCategoryCount]);
+
 // Walks the store in category order and fills the six tables. A category holding more than
 // kUnitTableSize units keeps its first kUnitTableSize; the temperature records are counted and
 // stepped over.
@@ -38,8 +49,11 @@ void LoadUnitTables(CConvertersDb& db);
 // "K - Kelvin": built from Windows-1252 text when the program starts.
 extern const CString TemperatureUnitNames[kTemperatureUnitCount];
 
-// value × factor(from) / factor(to), multiplied first. Factor texts that are not numbers read
-// as 0.
+// A stored factor as a number: true only for a positive number written whole (blanks around it
+// allowed), as the unit editor stores one. Anything else is a damaged unit.
+bool ReadFactor(LPCWSTR text, double& factor);
+// value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
+// (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor);
 // Temperature unit index (as in TemperatureUnitNames) to and from Kelvin.
 double TemperatureToKelvin(int unit, double value);

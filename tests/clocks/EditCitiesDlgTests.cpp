@@ -29,7 +29,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "C%02d", i);
-            cities.push_back({name, "X", std::to_string(i), "0:0:0:0:0"});
+            cities.push_back({name, "X", std::to_string(i % 15), "0:0:0:0:0"}); // zones of 0 to 14 hours
         }
         WriteCities(cities, title);
     }

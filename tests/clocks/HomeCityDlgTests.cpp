@@ -43,7 +43,7 @@ protected:
         std::filesystem::create_directories(host.parent_path());
         std::ofstream out(host, std::ios::binary);
         out << "title\n" << nameCountry.size() << "\n";
-        for (const auto& c : nameCountry) out << "Zone/X;" << c << ";10;20;100;0;0;0;0;0\n";
+        for (const auto& c : nameCountry) out << "Zone/X;" << c << ";10;20;1;0;0;0;0;0\n";
     }
 
     // Runs the dialog; the script acts as the user once the dialog is up.

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(CitiesDb, ImportBuildsRecordsInTheSharedLayout) {
-    WriteList(std::string(kHead) + "2\n" + Line("Oslo", "Norway", "100", "1;88;2;298;3") +
+    WriteList(std::string(kHead) + "2\n" + Line("Oslo", "Norway", "1", "1;88;2;298;3") +
               "Asia/Kolkata;Delhi;India;77.2;28.6;530;0;0;0;0;0\r\n");
     CCitiesDb db;
     db.Open();
@@ -60,7 +60,7 @@ TEST_F(CitiesDb, ImportBuildsRecordsInTheSharedLayout) {
     ASSERT_EQ(Names(db), (std::vector<std::wstring>{L"Delhi/India", L"Oslo/Norway"}));
     EXPECT_EQ(std::wstring(db.GetLongitude(1)), L"10");
     EXPECT_EQ(std::wstring(db.GetLatitude(1)), L"20");
-    EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"100");
+    EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"1");
     EXPECT_EQ(std::wstring(db.GetDstRule(1)), L"1:88:2:298:3");
     EXPECT_EQ(std::wstring(db.GetDstRule(0)), L"0:0:0:0:0\r"); // the rest of the line as read
     EXPECT_EQ(std::wstring(db.GetUtcOffset(0)), L"530");
@@ -75,7 +75,7 @@ TEST_F(CitiesDb, ImportBuildsRecordsInTheSharedLayout) {
     ASSERT_EQ(rec.GetNumProps(), 4);
     EXPECT_STREQ(rec.GetPropFromIndex(0)->GetString(), L"Oslo:Norway");
     EXPECT_STREQ(rec.GetPropFromIndex(1)->GetString(), L"10:20");
-    EXPECT_STREQ(rec.GetPropFromIndex(2)->GetString(), L"100");
+    EXPECT_STREQ(rec.GetPropFromIndex(2)->GetString(), L"1");
     EXPECT_STREQ(rec.GetPropFromIndex(3)->GetString(), L"1:88:2:298:3");
 }
 
@@ -304,11 +304,14 @@ TEST_F(CitiesDb, EndlessHugeAndOtherNonRegularListsAreDamagedAndNeverRead) {
     }
 }
 
-TEST_F(CitiesDb, LinesNamingNoTextAreLeftOutAndReported) {
-    // UTF-16 and symbol bytes in the name fields: those lines are no cities; the others stay.
+TEST_F(CitiesDb, LinesNamingNoTextOrNumbersOutOfRangeAreLeftOutAndReported) {
+    // UTF-16 and symbol bytes in the name fields, and a zone, a position or a rule no clock can
+    // show: those lines are no cities; the others stay.
     device::ui::ScriptMessageBoxAnswers({IDOK});
-    WriteList(std::string(kHead) + "3\n" + Line("Bern", "CH") + Line(std::string("B\0e\0r\0n\0", 8), "CH") +
-              Line("\x9b\x88RL\xfbz\xd9,\xae\xa7\xfd\x8eS", "X"));
+    WriteList(std::string(kHead) + "7\n" + Line("Bern", "CH") + Line(std::string("B\0e\0r\0n\0", 8), "CH") +
+              Line("\x9b\x88RL\xfbz\xd9,\xae\xa7\xfd\x8eS", "X") + Line("Zone", "X", "99999") +
+              "Zone/X;Far;X;999;20;1;0;0;0;0;0\n" + Line("Rule", "X", "1", "1;400;2;300;3") +
+              Line("Word", "X", "abc"));
     CCitiesDb db;
     db.Open();
     EXPECT_EQ(Names(db), (std::vector<std::wstring>{L"Bern/CH"}));

@@ -1,7 +1,7 @@
 // cities.lst read as the city store imports it, and its offsets and
 // daylight-saving rules held against the carried tzdata it was made from.
 #include "ShippedFiles.h"
-#include "clocks/CityFields.h"
+#include "core/CityFields.h"
 #include "clocks/StoredCityIndexes.h"
 #include "core/ShippedDefaults.h"
 #include "support/TzdataFixture.h"

@@ -26,9 +26,9 @@ protected:
 TEST_F(DamagedFilesTest, CutCityListIsReportedAndEveryClockKeepsANamedCity) {
     InstallSmallProduct();
     // Five cities promised, the file cut in the middle of the fourth line.
-    WriteDeviceFile(InProgramFolder(L"cities.lst"), "rules\n5\nZone/X;Paris;France;10;20;100;0;0;0;0;0\n"
-                                                    "Zone/X;Oslo;Norway;10;20;100;0;0;0;0;0\n"
-                                                    "Zone/X;Lima;Peru;10;20;100;0;0;0;0;0\nZone/X;Ro");
+    WriteDeviceFile(InProgramFolder(L"cities.lst"), "rules\n5\nZone/X;Paris;France;10;20;1;0;0;0;0;0\n"
+                                                    "Zone/X;Oslo;Norway;10;20;1;0;0;0;0;0\n"
+                                                    "Zone/X;Lima;Peru;10;20;1;0;0;0;0;0\nZone/X;Ro");
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\wrldclk", L"clock", 1);
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\wrldclk", L"clock2", 2);
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\map", L"mapclock", 40);

@@ -88,7 +88,7 @@ protected:
     // cities.lst with these "name;country" entries (the store sorts them by name).
     static void WriteCities(const std::vector<std::string>& cities) {
         std::string text = "rules\n" + std::to_string(cities.size()) + "\n";
-        for (const auto& c : cities) text += "Zone/X;" + c + ";10;20;100;0;0;0;0;0\n";
+        for (const auto& c : cities) text += "Zone/X;" + c + ";10;20;1;0;0;0;0;0\n";
         WriteDeviceFile(InProgramFolder(L"cities.lst"), text);
     }
     // cities.wet with these "country;name;code" entries.

@@ -26,7 +26,12 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_DOUBLE_EQ(ConvertByFactor(3, L"0.3048", L"0.0254"), 36.0);
     // (value × from) / to: multiplied first, so a huge value overflows rather than shrinking.
     EXPECT_TRUE(std::isinf(ConvertByFactor(1e308, L"10", L"100")));
-    EXPECT_EQ(ConvertByFactor(5, L"abc", L"2"), 0.0); // a factor that is no number reads as 0
+    // A stored factor that is no positive number is a damaged unit: no figure at all.
+    for (const wchar_t* damaged : {L"abc", L"0", L"-2", L"", L"1e999", L"3 m"}) {
+        EXPECT_TRUE(std::isnan(ConvertByFactor(5, damaged, L"2"))) << damaged;
+        EXPECT_TRUE(std::isnan(ConvertByFactor(5, L"2", damaged))) << damaged;
+    }
+    EXPECT_EQ(ConvertByFactor(5, L" 2 ", L"1"), 10.0);
 
     double r = 0;
     ASSERT_TRUE(ConvertTemperature(0, 1, 100, r));
@@ -169,6 +174,26 @@ TEST_F(ConverterTest, AResultNoNumberHoldsSaysSoAndTheNextOneShowsAgain) {
     EXPECT_EQ(Text(conv->m_resultField), L"Too large");
     SetValue(L"3");
     EXPECT_EQ(Text(conv->m_resultField), L"3");
+}
+
+// A unit whose stored factor was damaged converts to a word that says so, from it and to it,
+// never to 0 or "Too large" shown as its figure; the other units go on converting.
+TEST_F(ConverterTest, AUnitWithADamagedFactorSaysSoInsteadOfAFigure) {
+    CConvertersDb db;
+    db.Open();
+    db.InsertUnit(L"1", L"Broken zero", L"0");
+    db.InsertUnit(L"1", L"Broken text", L"abc");
+    conv->ReloadUnits();
+    Choose(conv->m_category, 1);
+    SetValue(L"5");
+    ChooseUnit(conv->m_fromList, L"Broken zero");
+    ChooseUnit(conv->m_toList, L"Inch");
+    EXPECT_EQ(Text(conv->m_resultField), L"Unit damaged");
+    ChooseUnit(conv->m_fromList, L"Feet");
+    ChooseUnit(conv->m_toList, L"Broken text");
+    EXPECT_EQ(Text(conv->m_resultField), L"Unit damaged");
+    ChooseUnit(conv->m_toList, L"Inch");
+    EXPECT_EQ(Text(conv->m_resultField), L"60");
 }
 
 TEST_F(ConverterTest, ValueFieldKeepsOnlyNumbersAndResetsOnClearAndShow) {

@@ -256,6 +256,44 @@ TEST_F(UnitEditorTest, AFullCategoryTakesNoMoreUnits) {
     EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u);
 }
 
+// Records whose category key is damaged (one sorting before "0", one between "1" and "2") are
+// stepped over: the converter and the editor still hold every category's own units, and a
+// change in a later category rewrites that unit and no other.
+TEST_F(UnitEditorTest, UnitsOfADamagedCategoryKeyLeaveTheOtherCategoriesWhole) {
+    {
+        CConvertersDb db;
+        db.Open();
+        ASSERT_TRUE(db.AddUnit(L"-1", L"Stray before", L"1"));
+        ASSERT_TRUE(db.AddUnit(L"10", L"Stray between", L"1"));
+    }
+    const std::vector<std::wstring> weights = StoreNames(L"6");
+    CreatePage();
+    m_page.OpenTool(kToolConverter);
+    for (int c : {0, 1, 2, 6}) {
+        wchar_t key[2] = {static_cast<wchar_t>(L'0' + c), 0};
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < UnitTableOfCategory(c)->count; ++i)
+            shown.emplace_back(UnitTableOfCategory(c)->entries[i].name);
+        EXPECT_EQ(shown, StoreNames(key)) << "category " << c;
+    }
+    Run([&](CUnitEditDlg& dlg) {
+        EXPECT_EQ(Column(dlg.m_list, 0), StoreNames(L"0"));
+        ChooseCategory(dlg, 2);
+        EXPECT_EQ(Column(dlg.m_list, 0), StoreNames(L"2"));
+        ChooseCategory(dlg, 5);
+        ASSERT_EQ(Column(dlg.m_list, 0), weights);
+        TapRow(dlg, 2);
+        dlg.m_nameField.SetWindowText(L"Renamed weight");
+        dlg.m_factorField.SetWindowText(L"2.5");
+        Click(dlg, dlg.m_modifyButton);
+    });
+    std::vector<std::wstring> expected = weights;
+    expected[2] = L"Renamed weight";
+    EXPECT_EQ(StoreNames(L"6"), expected);
+    EXPECT_EQ(StoreNames(L"-1"), std::vector<std::wstring>{L"Stray before"});
+    EXPECT_EQ(StoreNames(L"10"), std::vector<std::wstring>{L"Stray between"});
+}
+
 TEST_F(UnitEditorTest, ConverterReloadsWhatTheEditorStored) {
     CreatePage();
     m_page.OpenTool(kToolConverter);

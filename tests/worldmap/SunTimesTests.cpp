@@ -123,9 +123,10 @@ TEST(SunTimes, DayNumberAndAngleHelpers) {
 TEST_F(WorldMapTest, CityTimesTakeTheShiftOnlyInsideTheWindow) {
     // 21 June 2009 is day 172: sunrise 03:46 and sunset 20:17 in Greenwich's standard time.
     OpenCities({"Greenwich;UK;0;51;0;1;88;1;298;2", "Delhi;India;77;28;530;0;0;0;0;0",
-                "Nowhere;Sea;x;y;z;0;0;0;0;0", "Winter;UK;0;51;0;1;298;1;88;2",
-                "Unruled;UK;0;51;0;0;88;1;298;2", "Ends;UK;0;51;0;1;88;1;172;20",
-                "Starts;UK;0;51;0;1;172;20;298;2"});
+                "Winter;UK;0;51;0;1;298;1;88;2", "Unruled;UK;0;51;0;0;88;1;298;2",
+                "Ends;UK;0;51;0;1;88;1;172;20", "Starts;UK;0;51;0;1;172;20;298;2"});
+    // A record damaged in the store (the list import leaves such a line out).
+    ASSERT_TRUE(m_cities.AddCity(L"Nowhere:Sea", L"x:y", L"0:0:0:0:0", L"z"));
     DWORD greenwich = IndexOf(L"Greenwich:UK");
 
     SunTimes summer = ComputeCitySunTimesOnClocks(m_cities, greenwich, 21, 6, 2009);

@@ -1,6 +1,7 @@
 #pragma once
-// The checks a city's fields pass before the city store takes them from the user: a position on
-// the map, a zone that an HhmmOffset can say, and a daylight-saving rule the clocks can read.
+// The checks a city's fields pass before the city store takes them, from the user or from the
+// city list: a position on the map, a zone that an HhmmOffset can say, and a daylight-saving rule
+// the clocks can read.
 
 #include "platform/base/CString.h"
 

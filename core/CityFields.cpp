@@ -1,5 +1,5 @@
 // The checks of a city's position, zone and daylight-saving rule.
-#include "clocks/CityFields.h"
+#include "core/CityFields.h"
 
 #include "core/DstMath.h"
 
