@@ -26,6 +26,9 @@ struct DeferredReplacement {
     HKEY root;
     CString path, name;
     SettingReplacement replacement;
+    // The user was told: writes go through again, and the replacement stands for reads only
+    // until one of them (or its own storing) lands.
+    bool told = false;
 };
 
 // The replacements deferred, of one device: a device opened afresh (a new root) starts without.
@@ -57,6 +60,7 @@ void CRegistryKey::DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
     FollowDeviceLocked();
     if (DeferredReplacement* d = FindDeferredLocked(root, path, name)) {
         d->replacement = replacement;
+        d->told = false;
         return;
     }
     g_deferred.push_back({root, CString(path ? path : L""), CString(name ? name : L""), replacement});
@@ -64,8 +68,21 @@ void CRegistryKey::DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
 
 bool CRegistryKey::ReplacementDeferred(HKEY root, LPCWSTR path, LPCWSTR name) {
     std::lock_guard lock(g_deferredMutex);
-    return FindDeferredLocked(root, path, name) != nullptr;
+    const DeferredReplacement* d = FindDeferredLocked(root, path, name);
+    return d && !d->told;
 }
+
+namespace {
+
+// A value written (or removed) after the user was told of its damage: its replacement no longer
+// stands in for it.
+void ForgetToldReplacement(HKEY root, LPCWSTR path, LPCWSTR name) {
+    std::lock_guard lock(g_deferredMutex);
+    if (DeferredReplacement* d = FindDeferredLocked(root, path, name); d && d->told)
+        g_deferred.erase(g_deferred.begin() + (d - g_deferred.data()));
+}
+
+} // namespace
 
 bool CRegistryKey::ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name) {
     SettingReplacement replacement;
@@ -74,7 +91,7 @@ bool CRegistryKey::ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name) {
         DeferredReplacement* d = FindDeferredLocked(root, path, name);
         if (!d) return false;
         replacement = d->replacement;
-        g_deferred.erase(g_deferred.begin() + (d - g_deferred.data()));
+        d->told = true;
     }
     CRegistryKey registry;
     switch (replacement.kind) {
@@ -87,7 +104,9 @@ bool CRegistryKey::ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name) {
     }
     DeleteValue(root, path, name);
     registry.ReadDword(root, path, name);
-    return registry.RegistryStatus == kValueMissing || registry.RegistryStatus == kKeyMissing;
+    const bool removed = registry.RegistryStatus == kValueMissing || registry.RegistryStatus == kKeyMissing;
+    if (removed) ForgetToldReplacement(root, path, name);
+    return removed;
 }
 
 bool CRegistryKey::ReadDeferred(HKEY root, LPCWSTR path, LPCWSTR name, SettingReplacement::Kind kind,
@@ -185,6 +204,7 @@ bool CRegistryKey::WriteString(HKEY root, LPCWSTR path, LPCWSTR name, LPCWSTR te
     const bool written =
         RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
     watch.Done();
+    if (written) ForgetToldReplacement(root, path, name);
     return written;
 }
 
@@ -201,6 +221,7 @@ bool CRegistryKey::WriteDword(HKEY root, LPCWSTR path, LPCWSTR name, DWORD value
     const bool written = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                                         sizeof(value)) == ERROR_SUCCESS;
     watch.Done();
+    if (written) ForgetToldReplacement(root, path, name);
     return written;
 }
 

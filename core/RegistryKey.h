@@ -55,10 +55,11 @@ public:
     // process has open now.
     static void DeferReplacement(HKEY root, LPCWSTR path, LPCWSTR name,
                                  const SettingReplacement& replacement);
-    // Stores the deferred replacement in place of the value (or removes it) and forgets it; true
-    // when it is stored. False, with nothing deferred any more, when the store refused it.
+    // Once the user has been told: stores the deferred replacement in place of the value (or
+    // removes it) and forgets it; true when it is stored. False when the store refused it: the
+    // value then takes writes again, and reads give the replacement until one of them lands.
     static bool ApplyReplacement(HKEY root, LPCWSTR path, LPCWSTR name);
-    // True while the value's replacement is deferred.
+    // True while the value's replacement is deferred and the user not yet told.
     static bool ReplacementDeferred(HKEY root, LPCWSTR path, LPCWSTR name);
 
     // 0 found, -1 value missing, -2 key missing, -3 value damaged. Writes leave it unchanged.

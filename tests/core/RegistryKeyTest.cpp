@@ -4,6 +4,7 @@
 #include "core/DamagedSettings.h"
 #include "platform/ui/MessageBox.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/FreshDevice.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,19 @@ TEST_F(RegistryKeyTest, DamagedSettingsAreToldOnceAndThenTakeTheirStartingValues
     EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kFound) << "stored";
     reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock3");
     EXPECT_EQ(reg.RegistryStatus, CRegistryKey::kValueMissing) << "removed";
+
+    // On a full device the starting value cannot be stored once told: it still stands in for the
+    // damaged value for the rest of the run, and the value takes a write when there is room.
+    SetRaw(L"clock4", REG_SZ, text, sizeof(text));
+    NoteDamagedSetting(kKey, L"clock4", SettingReplacement::Of(DWORD{7}));
+    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+    {
+        testsupport::FileSizeLimit full(testsupport::RoomLeft(Root(), 0));
+        TellDamagedSettings(nullptr);
+    }
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock4"), 7u);
+    EXPECT_TRUE(reg.WriteDword(HKEY_LOCAL_MACHINE, kKey, L"clock4", 2));
+    EXPECT_EQ(reg.ReadDword(HKEY_LOCAL_MACHINE, kKey, L"clock4"), 2u);
 }
 
 } // namespace
