@@ -140,10 +140,8 @@ private:
     // synchronisation or without the home city's record.
     void LoadHomeClock();
     // Applies a rule's daylight saving to an offset as a clock line does: the shift is added
-    // while the city's standard time now lies in the rule's window. devHours and devMinutes: the
-    // zone the home clock stands for (GetLocalUtcOffset), taken once for all the lines.
-    int ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rule, TodayClockLine* line,
-                            int devHours, int devMinutes);
+    // while the city's standard time now lies in the rule's window.
+    int ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rule, TodayClockLine* line);
     // A stored rule's fields (copied into the line when one is given), its day numbers dates of
     // the rules' year; no daylight saving for a rule without four ':'. A city still as the list
     // beside the program gives it (its name ':' country, offset and rule) reads its zone in the

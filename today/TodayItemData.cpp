@@ -334,10 +334,8 @@ void CTodayItem::LoadSettings() {
     RotateClocks(m_viewIndex, index[0], index[1], index[2], index[3], index[4]);
     m_homeIndex = index[0];
 
-    // The zone the home clock stands for, read once for every line's daylight saving.
+    // The zone the home clock stands for.
     LoadHomeClock();
-    int devHours = 0, devMinutes = 0;
-    GetLocalUtcOffset(devHours, devMinutes);
     for (int i = 0; i < m_lineCount; ++i) {
         TodayClockLine& line = m_lines[i];
         line = TodayClockLine{};
@@ -352,7 +350,7 @@ void CTodayItem::LoadSettings() {
         Copy(line.offset, offset);
         int value = ToInt(offset);
         FormatTime(value, line.time);
-        int shifted = ApplyDaylightSaving(nameCountry, offset, rule, &line, devHours, devMinutes);
+        int shifted = ApplyDaylightSaving(nameCountry, offset, rule, &line);
         if (shifted != value) FormatTime(shifted, line.time);
     }
 
@@ -447,15 +445,14 @@ dstmath::Rule CTodayItem::ReadRule(LPCWSTR nameCountry, LPCWSTR offsetText, LPCW
     return followed(result);
 }
 
-int CTodayItem::ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rawRule, TodayClockLine* line,
-                                    int devHours, int devMinutes) {
+int CTodayItem::ApplyDaylightSaving(LPCWSTR nameCountry, LPCWSTR offsetText, LPCWSTR rawRule,
+                                    TodayClockLine* line) {
     const int offset = ToInt(offsetText);
     const dstmath::Rule rule = ReadRule(nameCountry, offsetText, rawRule, line);
     if (!dstmath::Observes(rule)) return offset;
-    // The city's standard time now, from the home clock and the zone it stands for, is tested
-    // against the window, whose bounds are in the city's standard time, to the minute.
-    const long long standard =
-        WallOfReference(devHours, devMinutes) + (dstmath::OffsetMinutes(offset) - (60LL * devHours + devMinutes)) * 60;
+    // The city's standard time now, the device's true instant moved by the city's standard
+    // offset, is tested against the window, whose bounds are in the city's standard time.
+    const long long standard = UtcNow() + dstmath::OffsetMinutes(offset) * 60LL;
     return dstmath::AddShift(offset, dstmath::ShiftAt(rule, standard));
 }
 

@@ -437,6 +437,16 @@ bool UtcFromLocal(const TzZone& zone, struct tm* tm, int64_t* utc) {
     return true;
 }
 
+bool UtcFromWall(const TzZone& zone, int64_t wall, int64_t* utc) {
+    struct tm tm {};
+    tm.tm_year = 1970 - 1900;
+    tm.tm_isdst = -1;
+    // Whole days keep the fields small; UtcFromLocal normalises them.
+    tm.tm_mday = 1 + static_cast<int>(FloorDiv(wall, 86400));
+    tm.tm_sec = static_cast<int>(wall - FloorDiv(wall, 86400) * 86400);
+    return UtcFromLocal(zone, &tm, utc);
+}
+
 bool DeviceLocaltime(time_t utc, struct tm* out) {
     return LocalFromUtc(*DeviceZone(), utc, out);
 }
@@ -571,15 +581,8 @@ BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime)
     }
     const int64_t ticks = device::FileTimeValue(*localFileTime);
     const int64_t wall = ticks / device::kTicksPerSecond - device::kSecondsFrom1601To1970;
-    struct tm tm {};
-    tm.tm_year = 1970 - 1900;
-    tm.tm_mday = 1;
-    tm.tm_isdst = -1;
-    // Whole days keep the fields small; mktime normalises them.
-    tm.tm_mday += static_cast<int>(device::FloorDiv(wall, 86400));
-    tm.tm_sec = static_cast<int>(wall - device::FloorDiv(wall, 86400) * 86400);
     int64_t utc;
-    if (!device::UtcFromLocal(*device::DeviceZone(), &tm, &utc)) {
+    if (!device::UtcFromWall(*device::DeviceZone(), wall, &utc)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

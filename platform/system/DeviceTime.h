@@ -95,6 +95,9 @@ time_t DeviceMktime(struct tm* tm);
 // The same in a given zone.
 bool LocalFromUtc(const TzZone& zone, int64_t utc, struct tm* out);
 bool UtcFromLocal(const TzZone& zone, struct tm* tm, int64_t* utc);
+// UtcFromLocal of a wall time given as seconds from 1970-01-01 00:00 of the zone's clock, the
+// zone deciding daylight saving.
+bool UtcFromWall(const TzZone& zone, int64_t wall, int64_t* utc);
 
 // The time-zone information of a zone for the local year of an instant.
 DWORD ZoneInformationAt(const TzZone& zone, int64_t utc, TIME_ZONE_INFORMATION* info);

@@ -244,13 +244,8 @@ template <typename Fn> bool Run(bool write, Fn&& fn) {
 std::optional<int64_t> InstantOf(const device::TzZone& zone, uint64_t localTicks) {
     constexpr int64_t kTicksPerSecond = 10000000, kSecondsFrom1601To1970 = 11644473600;
     const int64_t wall = static_cast<int64_t>(localTicks / kTicksPerSecond) - kSecondsFrom1601To1970;
-    struct tm tm {};
-    tm.tm_year = 1970 - 1900;
-    tm.tm_mday = 1 + static_cast<int>(device::FloorDiv(wall, 86400));
-    tm.tm_sec = static_cast<int>(wall - device::FloorDiv(wall, 86400) * 86400);
-    tm.tm_isdst = -1;
     int64_t utc = 0;
-    if (!device::UtcFromLocal(zone, &tm, &utc)) return std::nullopt;
+    if (!device::UtcFromWall(zone, wall, &utc)) return std::nullopt;
     return utc;
 }
 

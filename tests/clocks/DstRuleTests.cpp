@@ -22,8 +22,7 @@ protected:
     static DstRuleFields Rule(LPCWSTR text) { return ParseDstRule(text, 0); }
     // A UTC instant, which is also the device's local time in the UTC zone.
     static time_t Utc(int y, int mo, int d, int h, int mi = 0) {
-        struct tm t = testsupport::TmOf(y, mo, d, h, mi);
-        return timegm(&t);
+        return static_cast<time_t>(dstmath::Civil(y, mo, d, h, mi));
     }
 };
 

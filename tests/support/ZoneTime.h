@@ -44,19 +44,6 @@ inline void CopyShippedCityList() {
 }
 #endif
 
-// The fields of a wall time, its summer time left for the zone to say.
-inline struct tm TmOf(int y, int mo, int d, int h, int mi = 0, int s = 0) {
-    struct tm fields {};
-    fields.tm_year = y - 1900;
-    fields.tm_mon = mo - 1;
-    fields.tm_mday = d;
-    fields.tm_hour = h;
-    fields.tm_min = mi;
-    fields.tm_sec = s;
-    fields.tm_isdst = -1;
-    return fields;
-}
-
 // The UTC instant of an ISO text "2026-03-29T00:59:59Z".
 inline long long UtcOf(const std::string& iso) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -102,9 +89,9 @@ inline std::wstring DateText(const struct tm& w, bool withYear) {
 inline std::string DeviceReadingOf(const std::string& zone, int y, int mo, int d, int h, int mi) {
     std::string error;
     const auto loaded = device::LoadZoneNamed(zone, &error);
-    struct tm wall = TmOf(y, mo, d, h, mi);
     int64_t utc = 0;
-    if (!loaded || !device::UtcFromLocal(*loaded, &wall, &utc)) return "no tzdata for " + zone;
+    if (!loaded || !device::UtcFromWall(*loaded, dstmath::Civil(y, mo, d, h, mi), &utc))
+        return "no tzdata for " + zone;
     const struct tm w = WallInZone("", utc);
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", w.tm_year + 1900, w.tm_mon + 1,

@@ -52,8 +52,9 @@ protected:
 
     // A device local time.
     static time_t Local(int year, int month, int day, int hour, int minute = 0) {
-        struct tm fields = testsupport::TmOf(year, month, day, hour, minute);
-        return device::DeviceMktime(&fields);
+        int64_t utc = 0;
+        const long long wall = dstmath::Civil(year, month, day, hour, minute);
+        return device::UtcFromWall(*device::DeviceZone(), wall, &utc) ? static_cast<time_t>(utc) : time_t(-1);
     }
 
     CCitiesDb m_cities;
