@@ -200,8 +200,6 @@ void StoreReplyState(const ServerReplyHeaders& reply, const CString& storedSessi
         registry.WriteString(HKEY_LOCAL_MACHINE, kJorvanaKey, L"MSSI", reply.sessionId);
 }
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 // Whether a body (less its mark) is read as UTF-8; cut: the transfer was broken off, so a
 // character its end cuts short is no fault of the text.
 bool ReadsAsUtf8(std::string_view body, bool marked, std::string_view contentType, bool cut) {
@@ -245,7 +243,7 @@ std::string HeaderValue(const CString& rawHeaders, std::string_view name) {
 CString ReadBody(CHttpFile& file, std::string_view contentType) {
     file.SetReadBufferSize(2048);
     // No text under the cap takes more than four bytes a character: bytes beyond are never kept.
-    constexpr size_t kByteBound = kUtf8Mark.size() + 4 * static_cast<size_t>(kFeedBodyCap);
+    constexpr size_t kByteBound = device::kUtf8Mark.size() + 4 * static_cast<size_t>(kFeedBodyCap);
     std::string bytes;
     std::vector<size_t> pieceEnds;
     char piece[1024];
@@ -255,7 +253,7 @@ CString ReadBody(CHttpFile& file, std::string_view contentType) {
         pieceEnds.push_back(bytes.size());
         if ((more = bytes.size() >= kByteBound)) break;
     }
-    const size_t mark = bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const size_t mark = bytes.starts_with(device::kUtf8Mark) ? device::kUtf8Mark.size() : 0;
     const bool utf8 = ReadsAsUtf8(std::string_view(bytes).substr(mark), mark != 0, contentType, more);
     size_t kept = bytes.size(), characters = 0, counted = mark, previous = 0;
     for (size_t end : pieceEnds) {
@@ -279,8 +277,8 @@ CServerSession::CServerSession(HWND owner)
 CServerSession::~CServerSession() { Close(); }
 
 CString ReplyBodyText(std::string_view bytes, std::string_view contentType) {
-    const bool marked = bytes.starts_with(kUtf8Mark);
-    if (marked) bytes.remove_prefix(kUtf8Mark.size());
+    const bool marked = bytes.starts_with(device::kUtf8Mark);
+    if (marked) bytes.remove_prefix(device::kUtf8Mark.size());
     return BodyText(bytes, ReadsAsUtf8(bytes, marked, contentType, false), false);
 }
 

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr LPCWSTR kCurrencyKey = L"Jorvana\\currencies";
-constexpr const LPCWSTR* kSelectedValues = kCurrencyColumnValues;
 constexpr UINT kFieldIds[3] = {IDC_CUR_AMOUNT1, IDC_CUR_AMOUNT2, IDC_CUR_AMOUNT3};
 
 // A field's whole text: an amount read from its first characters only would convert and add up
@@ -52,12 +51,12 @@ void CCurrencyPanel::CreateLine(int line) {
 
 void CCurrencyPanel::ReadSelectedIndexes() {
     for (int column = 0; column < 3; ++column) {
-        DWORD value = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kSelectedValues[column]);
+        DWORD value = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kCurrencyColumnValues[column]);
         if (m_registry.RegistryStatus != CRegistryKey::kFound) value = kDefaultCurrencyIndex[column];
         m_selected[column] = value;
     }
     for (int column = 0; column < 3; ++column)
-        m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kSelectedValues[column], m_selected[column]);
+        m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kCurrencyColumnValues[column], m_selected[column]);
 }
 
 void CCurrencyPanel::FillCurrencyCombos() {
@@ -81,7 +80,7 @@ void CCurrencyPanel::FillCurrencyCombos() {
             combos[column]->GetCount() > 0) {
             m_selected[column] = 0;
             combos[column]->SetCurSel(0);
-            m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kSelectedValues[column], 0);
+            m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kCurrencyColumnValues[column], 0);
         }
     }
     // The lists drop as wide as column 1's widest text plus a scroll bar and two edges.
@@ -241,7 +240,7 @@ void CCurrencyPanel::NewCurrency(int column) {
     // A currency that cannot be stored is not taken (the failed write says so): the column goes
     // back to its stored currency and every amount stays as it was converted. The same currency
     // chosen again (the reload after a rate update) still takes the new rates.
-    if (!m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kSelectedValues[column], chosen) &&
+    if (!m_registry.WriteDword(HKEY_LOCAL_MACHINE, kCurrencyKey, kCurrencyColumnValues[column], chosen) &&
         chosen != m_selected[column]) {
         combos[column]->SetCurSel(static_cast<int>(m_selected[column]));
         combos[column]->SetFocus();

@@ -1,5 +1,6 @@
 #include "tools/UnitTables.h"
 
+#include "core/CommonHelpers.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/WaitCursor.h"
 
@@ -79,12 +80,9 @@ void LoadUnitTables(CConvertersDb& db) {
 double ReadDecimal(LPCWSTR text) { return text ? std::wcstod(text, nullptr) : 0.0; }
 
 bool ReadFactor(LPCWSTR text, double& factor) {
-    if (!text) return false;
-    WCHAR* end = nullptr;
-    const double value = std::wcstod(text, &end);
-    if (end == text) return false;
-    while (*end == L' ' || *end == L'\t') ++end;
-    if (*end || !std::isfinite(value) || !(value > 0)) return false;
+    // What the unit editor takes as a factor: one finite number, above 0.
+    double value = 0;
+    if (!ReadWholeNumber(text, value) || !(value > 0)) return false;
     factor = value;
     return true;
 }

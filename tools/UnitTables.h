@@ -49,8 +49,8 @@ void LoadUnitTables(CConvertersDb& db);
 // "K - Kelvin": built from Windows-1252 text when the program starts.
 extern const CString TemperatureUnitNames[kTemperatureUnitCount];
 
-// A stored factor as a number: true only for a positive number written whole (blanks around it
-// allowed), as the unit editor stores one. Anything else is a damaged unit.
+// A stored factor as a number: true only for a positive number written whole (spaces around it
+// allowed, ReadWholeNumber), as the unit editor stores one. Anything else is a damaged unit.
 bool ReadFactor(LPCWSTR text, double& factor);
 // value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
 // (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.

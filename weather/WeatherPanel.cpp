@@ -201,8 +201,6 @@ BOOL CWeatherPanel::OnInitDialog() {
     LayOut();
     BuildWeatherQuery(m_weatherDb, m_workWidth, m_workHeight, m_serverAddress);
 
-    m_shownWeekday = TodayWeekday();
-
     DWORD fara = m_registry.ReadDword(HKEY_LOCAL_MACHINE, kProgramKey, L"fara");
     m_fahrenheit = (m_registry.RegistryStatus == CRegistryKey::kFound && fara == 1) ? 1 : 0;
 
@@ -283,8 +281,6 @@ CString CWeatherPanel::GetHomeName() { return m_registry.ReadString(HKEY_LOCAL_M
 // Ticks: window timer 1 and the ticker thread both land here.
 void CWeatherPanel::OnTimer(UINT_PTR nIDEvent) {
     if (TodayWeekday() != m_shownWeekday) {
-        RECT strip{0, 0, m_workWidth, s_dayStripBottom};
-        InvalidateRect(&strip, TRUE);
         LoadPlaceForecasts();
         ConvertAfterReload();
     }

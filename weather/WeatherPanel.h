@@ -97,7 +97,7 @@ public:
     WORD m_forecastsShown = 0;
     BYTE m_fahrenheit = 0;
     BYTE m_celsius = 1;
-    int m_shownWeekday = 0;
+    int m_shownWeekday = 0; // the weekday (0 Sunday) the cells were last placed for, the headers' first
     CString m_dayNames[7];
     CString m_tempSeparator = L"/";
     DWORD m_tipStage = 0;

@@ -99,6 +99,10 @@ RECT CWeatherPanel::DayCellRect() {
 
 void CWeatherPanel::LoadPlaceForecasts() {
     const SYSTEMTIME today = ForecastToday();
+    // The day headers name the days the cells are placed for: a paint between midnight and the
+    // next tick (the first after the device wakes) keeps yesterday's until the tick reloads both.
+    const bool newDay = m_shownWeekday != today.wDayOfWeek;
+    m_shownWeekday = today.wDayOfWeek;
     for (int p = 0; p < kPlaces; ++p) {
         const DWORD position = s_placePositions[p];
         const CString forecast = m_weatherDb.GetForecast(position);
@@ -140,6 +144,10 @@ void CWeatherPanel::LoadPlaceForecasts() {
         // Erased first: the texts are drawn transparent and would stand over the old ones.
         RECT cells = DayCellRect();
         InvalidateRect(&cells, TRUE);
+        if (newDay) {
+            RECT strip{0, 0, m_workWidth, s_dayStripBottom};
+            InvalidateRect(&strip, TRUE);
+        }
     }
 }
 
@@ -241,9 +249,8 @@ void CWeatherPanel::OnPaint() {
 
     dc.SelectObject(&m_headingFont);
     dc.SetTextColor(m_dayColor);
-    // The days of the forecasts' today, as the cells are placed.
-    const int d = ForecastToday().wDayOfWeek;
-    m_shownWeekday = d;
+    // The days the cells were placed for.
+    const int d = m_shownWeekday;
     dc.TextOut(columns[0] + 5, s, m_dayNames[d]);
     dc.TextOut(columns[1] - 1, s, m_dayNames[(d + 1) % 7]);
     dc.TextOut(columns[2], s, m_dayNames[(d + 2) % 7]);

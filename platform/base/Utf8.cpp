@@ -113,8 +113,7 @@ size_t WithoutUnfinishedUtf8(std::string_view text) {
 }
 
 std::wstring TextOfFileBytes(std::string_view bytes) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kMark.size()) == kMark) bytes.remove_prefix(kMark.size());
+    if (bytes.starts_with(kUtf8Mark)) bytes.remove_prefix(kUtf8Mark.size());
     return IsWellFormedUtf8(bytes) ? FromUtf8(bytes) : WidenBytes(bytes);
 }
 
@@ -128,7 +127,7 @@ std::string FileBytesOfText(std::wstring_view text) {
         std::string bytes = NarrowToCp1252(text);
         if (TextOfFileBytes(bytes) == text) return bytes;
     }
-    return "\xEF\xBB\xBF" + ToUtf8(text);
+    return std::string(kUtf8Mark) + ToUtf8(text);
 }
 
 } // namespace device

@@ -17,6 +17,9 @@ bool IsWellFormedUtf8(std::string_view text);
 // that a transfer broke off in the middle); the whole length when none.
 size_t WithoutUnfinishedUtf8(std::string_view text);
 
+// The byte-order mark that may open UTF-8 text; no part of the text.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // The text of a file's bytes, whichever of the two ways text files are written here: UTF-8 when
 // they open with its byte-order mark (which is no part of the text) or are well-formed UTF-8
 // throughout, else the device's single-byte text (Windows-1252, one character a byte), so that

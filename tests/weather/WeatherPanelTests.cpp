@@ -201,12 +201,14 @@ TEST_F(WeatherPageTest, ChangeOfDayMovesTheShownDaysAndEndsAnOldForecast) {
     CWeatherPanel& page = CreatePage();
     ASSERT_EQ(page.m_placeDays[1].tempTexts[0], L"25°/18°");
     page.OnFahrenheit();
-    // Past midnight the next stored day is today, still shown in °F and converted once.
+    // Past midnight the next stored day is today, still shown in °F and converted once, also
+    // when the page is painted before the tick (as on waking the device).
     device::SetDeviceClock("2009-06-22T00:00:05Z");
+    page.Invalidate(TRUE);
+    page.UpdateWindow();
     page.SendMessage(WM_TIMER, 0, 0);
     EXPECT_EQ(page.m_placeDays[1].tempTexts[0], L"79°/66°"); // 26°/19°
-    device::display::test::PumpUntilIdle();
-    EXPECT_EQ(page.m_shownWeekday, 1); // Monday, stored by the paint
+    EXPECT_EQ(page.m_shownWeekday, 1); // Monday, the headers with the cells
     // Four days past the date's end the place asks to be synchronised.
     device::SetDeviceClock("2009-06-26T00:00:30Z");
     page.SendMessage(WM_TIMER, 0, 0);
