@@ -28,13 +28,19 @@ constexpr LPCWSTR kRemindersKey = L"Jorvana\\alarms";
 constexpr int kFontBaseLeast = 1 - 10;
 constexpr int kFontBaseMost = 240 - 28;
 
-// A DWORD value: damaged when it is no four-byte number or fits is false for it.
+// A DWORD value: damaged when it is no four-byte number or fits is false for it. Its starting
+// value is asked for only then: finding it may cost seeks in a store.
 void CheckNumber(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, const std::function<bool(DWORD)>& fits,
-                 const SettingReplacement& startingValue) {
+                 const std::function<SettingReplacement()>& startingValue) {
     const DWORD value = reg.ReadDword(HKEY_LOCAL_MACHINE, path, name);
     if (reg.RegistryStatus == CRegistryKey::kValueDamaged ||
         (reg.RegistryStatus == CRegistryKey::kFound && !fits(value)))
-        NoteDamagedSetting(path, name, startingValue);
+        NoteDamagedSetting(path, name, startingValue());
+}
+
+void CheckNumber(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, const std::function<bool(DWORD)>& fits,
+                 const SettingReplacement& startingValue) {
+    CheckNumber(reg, path, name, fits, [&] { return startingValue; });
 }
 
 // A DWORD value any number of which means something (a flag, a mark).
@@ -56,10 +62,10 @@ void CheckText(
 // A position into a store of count records: out of range only against a whole store that holds
 // records. Its starting value stands in, or fallback where the store is too short for that.
 void CheckPosition(CRegistryKey& reg, LPCWSTR path, LPCWSTR name, DWORD count, bool whole,
-                   DWORD startingValue, DWORD fallback) {
+                   const std::function<DWORD()>& startingValue, DWORD fallback) {
     CheckNumber(
         reg, path, name, [&](DWORD value) { return !whole || count == 0 || value < count; },
-        SettingReplacement::Of(starting::PositionIn(count, whole, startingValue, fallback)));
+        [&] { return SettingReplacement::Of(starting::PositionIn(count, whole, startingValue(), fallback)); });
 }
 
 } // namespace
@@ -116,21 +122,31 @@ void CheckPlaceSettings(CRegistryKey& reg, CCitiesDb& cities, CWeatherDb& weathe
     const DWORD homeCity = home < cityCount ? home : 0;
     const std::array<DWORD, 4> clocks = FirstRunClockCities(home);
     for (int i = 0; i < 4; ++i)
-        CheckPosition(reg, kClocksKey, kClockValueNames[i + 1], cityCount, citiesWhole, clocks[i], homeCity);
-    CheckPosition(reg, kMapKey, L"mapclock", cityCount, citiesWhole, home, homeCity);
+        CheckPosition(
+            reg, kClocksKey, kClockValueNames[i + 1], cityCount, citiesWhole, [&] { return clocks[i]; },
+            homeCity);
+    CheckPosition(
+        reg, kMapKey, L"mapclock", cityCount, citiesWhole, [&] { return home; }, homeCity);
 
     // The places a first start gives this home city: its own place first where it has one.
+    // Found by name in the weather store, so only once a place is damaged, not at every start.
     const auto findPlace = [&weather](LPCWSTR name) -> std::optional<DWORD> {
         if (!name || !*name || !weather.FindByName(name)) return std::nullopt;
         return weather.GetCurrentIndex();
     };
-    const CString homeName = cities.GetName(home);
-    const std::array<DWORD, 4> places =
-        FirstRunWeatherPlaces(findPlace(homeName), ShippedWeatherPlaces(findPlace, std::nullopt));
+    std::optional<std::array<DWORD, 4>> places;
+    const auto startingPlace = [&](int i) {
+        if (!places)
+            places = FirstRunWeatherPlaces(findPlace(cities.GetName(home)),
+                                           ShippedWeatherPlaces(findPlace, std::nullopt));
+        return (*places)[i];
+    };
     const DWORD placeCount = weather.GetRecordCount();
     const bool weatherWhole = weather.IsWhole() != FALSE;
     for (int i = 0; i < 4; ++i)
-        CheckPosition(reg, kWeatherKey, kWeatherPlaceValues[i], placeCount, weatherWhole, places[i], 0);
+        CheckPosition(
+            reg, kWeatherKey, kWeatherPlaceValues[i], placeCount, weatherWhole, [&] { return startingPlace(i); },
+            0);
 }
 
 void CheckCurrencySettings(CRegistryKey& reg, DWORD currencyCount) {
