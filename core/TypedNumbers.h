@@ -1,11 +1,15 @@
 #pragma once
-// Numbers as the user types them into the forms' numeric fields and as the forms show them, in
-// the program's language: the language names its decimal sign, and the other of "." and ","
-// separates groups of three digits. One reading serves every numeric field, so that a field
-// converts the number it shows.
+// Numbers as the user types them into the forms' numeric fields and as the forms show them. A
+// text is read as the program's language writes numbers (its decimal sign, the other of "." and
+// "," between groups of three digits) and, where it means nothing there, as the other language
+// writes them: a traveller types the numbers of home. One reading serves every numeric field, so
+// that a field counts the number it shows, or says that it shows none.
 
 #include "platform/base/CString.h"
 #include "platform/framework/BasicControls.h"
+#include "platform/framework/MessageMap.h"
+
+#include <functional>
 
 struct NumberSigns {
     WCHAR decimal = L'.';
@@ -17,34 +21,36 @@ struct NumberSigns {
 NumberSigns LanguageNumberSigns();
 
 enum class TypedNumberState {
-    Number,     // a number as the language writes it (or the empty text)
-    Unfinished, // on its way to one: a group separator waits for the rest of its three digits
-    Refused,    // neither: a character or a separator that no number of the language has there
+    Number,       // a number (or the empty text): in the language's writing, else in the other's
+    Unfinished,   // none yet, but typing on can make one ("1,234," "1.234.5" "-" "1e")
+    NoMeaning,    // its separators, points or exponent make no number either way ("1,2,3" "12,34,")
+    BadCharacter, // a character no number holds: a letter but "e", a "-" after the first
+                  // character, a second "e", a blank inside, a digit of another script
 };
 
 struct TypedNumber {
-    TypedNumberState state = TypedNumberState::Refused;
+    TypedNumberState state = TypedNumberState::NoMeaning;
     // For a Number: the text as the stores and the number reader write numbers ("." for the
-    // decimal sign, no group separators, no blanks around it), and its value read as the numeric
-    // fields always read theirs (the longest leading number, 0 for none).
+    // decimal sign, no group separators, no blanks around it) and its value.
     CString plain;
     double value = 0;
+    // A Number read in the other language's writing ("1,5" in English).
+    bool otherWriting = false;
 };
 
-// A typed text read in the signs given, blanks around it aside. The text is the number of
-// IsNumericText (an optional leading "-", digits, at most one "e" and one decimal sign) in which
-// the whole digits before the decimal sign or the "e" may stand in groups: a first group of one to
-// three digits (zeros before them aside), then groups of exactly three, each after one group
-// separator. A text whose last group has fewer than three digits so far is Unfinished ("1,2" on
-// its way to "1,234"); a separator anywhere else, a fourth digit in a group, or anything
-// IsNumericText refuses makes the text Refused ("1,2,3", "1.234,5" in English, ",5" in English).
+// A typed text read in the signs given, blanks around it aside. A number is an optional leading
+// "-", whole digits, optionally the decimal sign and digits, optionally "e" and digits, with at
+// least one digit before the "e". The whole digits may stand in groups: a first group of one to
+// three digits (zeros before them aside, so that "0,5" is no group), then groups of exactly three,
+// each after one group separator. The text is read as the signs write numbers; a text with no
+// meaning there is read with the two signs swapped ("1,5" in English is 1.5, "1.5" in German is
+// 1.5; "1,500" stays 1500 in English and "1.500" 1500 in German).
 TypedNumber ReadTypedNumber(LPCWSTR text, const NumberSigns& signs);
 // The same in the program's language.
 TypedNumber ReadTypedNumber(LPCWSTR text);
-// For a field without the filter, whose text is checked as a whole number when it is used: the
-// text in the program's language with its groups taken out and its decimal sign written ".",
-// blanks around it dropped, its characters otherwise as typed (an exponent may have a sign). False
-// for a group separator where no number of the language has one, or a last group not finished.
+// For a field without the filter, whose text is read as a whole number when it is used (the unit
+// editor's factor): the text read as above, in plain form; its exponent may carry a sign. False
+// for a text that is no number either way.
 bool PlainNumberText(LPCWSTR text, CString& plain);
 
 // A number the program wrote with "." for its decimal point ("%.8f", "%.15g"), in the signs
@@ -54,14 +60,36 @@ CString LanguageNumberText(const CString& plain, const NumberSigns& signs);
 CString LanguageNumberText(const CString& plain);
 
 // A numeric field of a form: an edit whose parent runs FilterEntry at each change of its text
-// (EN_UPDATE).
+// (EN_UPDATE). At every moment it holds a number, the empty text, or a number still being typed;
+// it never holds a text that no typing can make a number of.
 class CNumberEdit : public CEdit {
 public:
-    // A text that is a number of the language or on its way to one stays as typed, blanks
-    // around it dropped; any other text, typed or pasted, is refused with a beep: the field gets
-    // back the text it last held, the caret at its end.
+    // What the field's messages call it: the currency and the line, or the field's label.
+    void SetFieldName(std::function<CString()> name) { m_name = std::move(name); }
+
+    // A key no number holds is dropped with a beep, the field as it was. Any other text that is
+    // no number and cannot become one by typing on (typed, pasted) is told in a message that
+    // names the field, and the field gets back the text it held before the change. Blanks around
+    // a number go.
     void FilterEntry();
+    // True while the field puts back its last number after it was left holding an unfinished one:
+    // its owner converts the field's text although the field may no longer have the focus.
+    bool IsPuttingBack() const { return m_puttingBack; }
+
+protected:
+    // A field left with a number still being typed ("1,234,5") gets back the last number it
+    // held (or the empty text), and the message says so once the focus has moved.
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg LRESULT OnTellLeftUnfinished(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_accepted; // the text the field last held that the filter took
+    void PutBack(const CString& text);
+    void Tell(const CString& refused, const CString& kept);
+
+    std::function<CString()> m_name;
+    CString m_accepted;     // the text the field holds as the filter took it
+    CString m_counted;      // the last text it held that was a number
+    CString m_leftUnfinished; // the unfinished text the field was left with, until told
+    bool m_puttingBack = false;
 };

@@ -44,6 +44,13 @@ void CCurrencyPanel::CreateLine(int line) {
         const CurrencyPlace place = FieldPlace(column, line < 3 ? line : 2);
         RECT rect{place.x, place.y, place.x + place.cx, place.y + place.cy};
         field->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, rect, this, kFieldIds[column]);
+        // Named in its messages by its column's currency as chosen when the message comes.
+        field->SetFieldName([this, column, line] {
+            CString form, name;
+            form.LoadString(IDS_CUR_FIELD_NAME);
+            name.Format(form, static_cast<LPCWSTR>(m_store.GetCode(m_selected[column])), line + 1);
+            return name;
+        });
         m_fields[column][line] = field;
     }
     m_nLines = line + 1;
@@ -143,8 +150,8 @@ void CCurrencyPanel::OnSelChangeRateBase() {
 }
 
 void CCurrencyPanel::ConvertLine(int column, int line) {
-    // An amount still on its way to a number (a group separator waiting for its digits) has no
-    // conversion yet: the other fields stay empty rather than show another number's.
+    // An amount still being typed ("1,234,5") has no conversion yet: the other fields stay empty
+    // rather than show another number's.
     const TypedNumber amount = ReadTypedNumber(FieldText(m_fields[column][line]));
     for (int other = 0; other < 3; ++other) {
         if (other == column) continue;
@@ -199,9 +206,12 @@ void CCurrencyPanel::RecomputeTotals() {
 }
 
 void CCurrencyPanel::ConvertFrom(int column) {
+    // The line the user types in, or the line of a field that takes back its last amount as it
+    // is left.
     const HWND focused = ::GetFocus();
     for (int line = 0; line < m_nLines; ++line)
-        if (m_fields[column][line] && m_fields[column][line]->m_hWnd == focused) ConvertLine(column, line);
+        if (CNumberEdit* field = m_fields[column][line])
+            if (field->m_hWnd == focused || field->IsPuttingBack()) ConvertLine(column, line);
     RecomputeTotals();
 }
 

@@ -779,6 +779,14 @@
 
 // Numbers in the language: the text ends in the sign that stands before a number's decimals
 #define IDS_NUMBER_DECIMAL_SIGN 34101
+// A numeric field's text that is no number: the field's name and the text; how numbers are
+// written; what the field holds after it, or that it is empty
+#define IDS_NUMBER_NOT_A_NUMBER 34102
+#define IDS_NUMBER_HOW_WRITTEN 34103
+#define IDS_NUMBER_FIELD_KEEPS 34104
+#define IDS_NUMBER_FIELD_EMPTY 34105
+// A currency amount field's name: the column's currency code and the line's number
+#define IDS_CUR_FIELD_NAME 34106
 
 // Packing list: a damaged file that could not be kept beside the one the next save replaces
 #define IDS_PACK_FILE_DAMAGED_NOT_KEPT 33740

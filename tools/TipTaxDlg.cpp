@@ -89,6 +89,9 @@ std::unique_ptr<CDropDownSelector> CTipTaxDlg::MakePicker(CComboBox& placeholder
 BOOL CTipTaxDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_nScroll = 0;
+    m_editAmount.SetFieldName([] { return LoadText(IDS_TIP_BILL_AMOUNT); });
+    m_editTipPercent.SetFieldName([] { return LoadText(IDS_TIP_TIP) + L" %"; });
+    m_editTaxPercent.SetFieldName([] { return LoadText(IDS_TIP_TAX) + L" %"; });
     m_brushDialog.CreateSolidBrush(RGB(238, 238, 238));
     m_brushWhite.CreateSolidBrush(RGB(255, 255, 255));
     m_brushTotal.CreateSolidBrush(RGB(194, 211, 228));

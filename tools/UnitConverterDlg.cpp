@@ -117,6 +117,11 @@ BOOL CConverterDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     UndoAnnounced = false;
     ResultScrollOffset = 0;
+    m_valueField.SetFieldName([] {
+        CString label;
+        label.LoadString(IDS_CONVERTER_FROM);
+        return label;
+    });
 
     m_background.DeleteObject();
     m_background.Attach(::SHLoadImageFile(GetProgramFolder() + L"\\Portrait\\convert.jpg"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -13,51 +14,74 @@ const NumberSigns kEnglish{L'.', L','};
 const NumberSigns kGerman{L',', L'.'};
 using State = TypedNumberState;
 
-TEST(TypedNumbers, EachTextMeansTheNumberOfItsLanguageOrNone) {
-    struct Case {
-        const wchar_t* text;
-        const NumberSigns& signs;
+// Each text as an English and as a German user's field reads it: the number it means (in the
+// language's writing, else in the other's), still being typed, no number either way, or holding a
+// character no number has.
+TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
+    struct Reading {
         State state;
-        double value;
-        const wchar_t* plain;
-    } cases[] = {
-        {L"1,234,567", kEnglish, State::Number, 1234567, L"1234567"},
-        {L"2.5", kEnglish, State::Number, 2.5, L"2.5"},
-        {L"-1,234.5e1", kEnglish, State::Number, -12345, L"-1234.5e1"},
-        {L"2,5", kGerman, State::Number, 2.5, L"2.5"},
-        {L"1.234,56", kGerman, State::Number, 1234.56, L"1234.56"},
-        {L"-1,5", kGerman, State::Number, -1.5, L"-1.5"},
-        {L",5", kGerman, State::Number, 0.5, L".5"},
-        {L"5,", kGerman, State::Number, 5, L"5."},
-        {L"1e5", kGerman, State::Number, 1e5, L"1e5"},
-        {L" \t1.234\r\n", kGerman, State::Number, 1234, L"1234"}, // pasted with blanks around
-        {L"12345678901234567890", kEnglish, State::Number, 12345678901234567890.0, L"12345678901234567890"},
-        {L"", kEnglish, State::Number, 0, L""},
-        {L"-", kEnglish, State::Number, 0, L"-"}, // no digits yet: 0, as the fields always read it
-        {L"01,234", kEnglish, State::Number, 1234, L"01234"}, // typed after a field's "0"
-        // On the way to a grouped number: no value yet.
-        {L"1,2", kEnglish, State::Unfinished, 0, L""},
-        {L"1,234,56", kEnglish, State::Unfinished, 0, L""},
-        {L"5,", kEnglish, State::Unfinished, 0, L""},
-        {L"1.23", kGerman, State::Unfinished, 0, L""},
-        // Unclear, or no number at all.
-        {L"1,2,3", kEnglish, State::Refused, 0, L""},
-        {L"1.2.3", kEnglish, State::Refused, 0, L""},
-        {L"1.234,56", kEnglish, State::Refused, 0, L""},
-        {L",5", kEnglish, State::Refused, 0, L""},
-        {L"0,5", kEnglish, State::Refused, 0, L""},
-        {L"1234,5", kEnglish, State::Refused, 0, L""},
-        {L"1,2345", kEnglish, State::Refused, 0, L""},
-        {L"1,23.4", kEnglish, State::Refused, 0, L""},
-        {L"1 234", kEnglish, State::Refused, 0, L""},
+        double value = 0;
     };
-    for (const Case& c : cases) {
-        const TypedNumber read = ReadTypedNumber(c.text, c.signs);
-        const bool german = &c.signs == &kGerman;
-        EXPECT_EQ(read.state, c.state) << c.text << (german ? " German" : " English");
-        EXPECT_EQ(read.value, c.value) << c.text;
-        EXPECT_EQ(read.plain, CString(c.plain)) << c.text;
-    }
+    const Reading U{State::Unfinished}, X{State::NoMeaning}, B{State::BadCharacter};
+    auto N = [](double value) { return Reading{State::Number, value}; };
+    const struct Case {
+        const wchar_t* text;
+        Reading english, german;
+    } cases[] = {
+        {L"1,234,567", N(1234567), N(1234567)},
+        {L"1,234,567.5", N(1234567.5), N(1234567.5)},
+        {L"1.234.567,5", N(1234567.5), N(1234567.5)},
+        {L"1.234.567,89", N(1234567.89), N(1234567.89)},
+        {L"1,5", N(1.5), N(1.5)},
+        {L"2,50", N(2.5), N(2.5)},
+        {L"0,125", N(0.125), N(0.125)},
+        {L"1.5", N(1.5), N(1.5)},
+        {L"1,234", N(1234), N(1.234)},
+        {L"1.234", N(1.234), N(1234)},
+        {L"1.500", N(1.5), N(1500)},
+        {L"1,500", N(1500), N(1.5)},
+        {L"-1,5", N(-1.5), N(-1.5)},
+        {L"1,5e3", N(1500), N(1500)},
+        {L"-1,234.5e1", N(-12345), N(-12345)},
+        {L"01,234", N(1234), N(1.234)}, // typed after a field's "0"
+        {L"5,", N(5), N(5)},
+        {L"1234,567", N(1234.567), N(1234.567)}, // no group of four: a decimal comma
+        {L",5", N(0.5), N(0.5)},
+        {L" \t2,000.5\r\n", N(2000.5), N(2000.5)}, // pasted with blanks around
+        {L"", N(0), N(0)},
+        // Typing on can still make a number of these.
+        {L"1,234,", U, U},
+        {L"1,234,5", U, U},
+        {L"1.234.", U, U},
+        {L"1.234.56", U, U},
+        {L"-", U, U},
+        {L"1e", U, U},
+        // No number either way.
+        {L"1,2,3", X, X},
+        {L"12,34,56", X, X},
+        {L"12,34,", X, X},
+        {L"1.2.3", X, X},
+        {L"1,2.3,4", X, X},
+        {L"1.2.", X, X},
+        {L"e5", X, X},
+        // Characters no number holds.
+        {L"1-2", B, B},
+        {L"12a", B, B},
+        {L"1e5e", B, B},
+        {L"1 234", B, B},
+        {L"1\n234", B, B},
+        {L"\u0663", B, B}, // an Arabic-Indic three
+        {L"+5", B, B},
+    };
+    for (const Case& c : cases)
+        for (const auto& [signs, want, language] :
+             {std::tuple{kEnglish, c.english, "English"}, std::tuple{kGerman, c.german, "German"}}) {
+            const TypedNumber read = ReadTypedNumber(c.text, signs);
+            EXPECT_EQ(read.state, want.state) << c.text << " in " << language;
+            if (want.state == State::Number) {
+                EXPECT_DOUBLE_EQ(read.value, want.value) << c.text << " in " << language;
+            }
+        }
 }
 
 TEST(TypedNumbers, ProgramNumbersAreWrittenWithTheLanguagesDecimalSign) {

@@ -10,6 +10,7 @@
 #include "support/StorageMessages.h"
 #include "support/FileSizeLimit.h"
 #include "support/Screenshots.h"
+#include "support/ModalSteps.h"
 #include "core/CommonHelpers.h"
 #include "core/CoreMessages.h"
 #include "platform/framework/WindowDC.h"
@@ -255,8 +256,10 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     CCurrencyPanel& page = CreatePage();
     const int beeps = device::ui::BeepCount();
     page.GetAmountField(0, 0)->SetFocus();
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     device::display::test::TypeKeys(L"1.2.");
     EXPECT_EQ(Field(0, 0), L"1.2");
+    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u) << "a second point is told, not dropped";
     int start = -1, end = -1;
     page.GetAmountField(0, 0)->GetSel(start, end);
     EXPECT_EQ(start, 3);
@@ -269,40 +272,76 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     page.GetAmountField(2, 2)->SetFocus();
     device::display::test::TypeKeys(L"3x");
     EXPECT_EQ(Field(2, 2), L"3");
-    EXPECT_EQ(device::ui::BeepCount(), beeps + 3);
+    EXPECT_EQ(device::ui::BeepCount(), beeps + 2);
     Type(2, 2, L"1e5");
     EXPECT_EQ(Field(2, 2), L"1e5");
 }
 
-// English: a comma separates groups of three digits, so "1,234,567" is converted as 1234567 (the
-// fields of both languages are ToolsTabTests'); a separator that makes the text unclear is refused,
-// typed or pasted, and the converted figures show at most the significant digits a number holds.
-TEST_F(CurrencyPageTest, GroupSeparatorsTypedOrPastedKeepTheNumberTheUserMeant) {
-    SelectColumns(Eur, Gbp, Usd); // rates 1.25, 2, 1
+// English: a comma separates groups of three digits ("1,234,567"), and stands for the decimal
+// sign where it cannot ("1,5"). A text no typing makes a number of is told, naming the line, and
+// the field keeps what it held; one left while still being typed takes back its last number. The
+// totals count what each field shows.
+TEST_F(CurrencyPageTest, EveryAmountShownIsCountedOrToldAndTakenBack) {
+    SelectColumns(Usd, Eur, Gbp); // rates 1, 1.25, 2
     CCurrencyPanel& page = CreatePage();
     page.GetAmountField(0, 0)->SetFocus();
-    device::display::test::TypeKeys(L"1,234,567");
-    EXPECT_EQ(Field(1, 0), L"771604.37500000");
+    device::display::test::TypeKeys(L"1,5");
+    Type(0, 1, L"10");
+    page.GetAmountField(0, 2)->SetFocus();
+    device::display::test::PumpUntilIdle();
+    EXPECT_EQ(Field(0, 0), L"1,5");
+    EXPECT_EQ(Field(1, 0), L"1.20000000");
+    EXPECT_EQ(Field(2, 0), L"0.75000000");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"11.50");
+    EXPECT_TRUE(device::ui::MessageBoxRecords().empty());
 
-    // An unclear text typed or pasted is refused with a beep, the field as it was; blanks around
-    // a pasted number go.
-    const int beeps = device::ui::BeepCount();
-    device::display::test::TypeKeys(L",8,");
-    EXPECT_EQ(Field(0, 0), L"1,234,567,8") << "the separator after one digit is refused";
-    Type(0, 1, L"42");
-    CEdit& second = *page.GetAmountField(0, 1);
-    for (const wchar_t* pasted : {L"1,2,3", L" 2,000.5\r\n"}) {
-        device::ui::SetClipboardText(nullptr, pasted);
-        second.SetSel(0, -1);
-        second.Paste();
-        device::display::test::PumpUntilIdle();
+    // Typed the German way: one number.
+    page.GetAmountField(0, 2)->SetFocus();
+    device::display::test::TypeKeys(L"1.234.567,89");
+    EXPECT_EQ(Field(2, 2), L"617283.94500000");
+
+    // Indian grouping is no number either way: told once at the comma that makes it none, and
+    // the keys after it do not join the digits before.
+    Type(0, 2, L"");
+    {
+        testsupport::ModalSteps ok({[] { testsupport::ModalSteps::Press(VK_RETURN); }});
+        device::display::test::TypeKeys(L"12,34,56");
+        EXPECT_TRUE(ok.Done());
     }
-    EXPECT_EQ(device::ui::BeepCount(), beeps + 2);
-    EXPECT_EQ(Field(0, 1), L"2,000.5");
-    EXPECT_EQ(Field(2, 1), L"2500.62500000");
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text,
+              L"USD, line 3: “12,34,” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field "
+              L"keeps 12,34.");
+    EXPECT_EQ(Field(0, 2), L"12,34") << "the keys after the message went to the message";
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"23.84");
+    EXPECT_EQ(Field(1, 2), L"9.87200000");
 
-    Type(0, 2, L"999999999999.99");
-    EXPECT_EQ(Field(1, 2), L"624999999999.994");
+    // Pasted: the same, the field as it was.
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    device::ui::SetClipboardText(nullptr, L"1,2,3");
+    page.GetAmountField(0, 2)->SetSel(0, -1);
+    page.GetAmountField(0, 2)->Paste();
+    device::display::test::PumpUntilIdle();
+    EXPECT_EQ(Field(0, 2), L"12,34");
+    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 2u);
+
+    // Left with a group still being typed: the field's last number comes back, converted.
+    Type(0, 1, L"");
+    device::display::test::TypeKeys(L"2,000,5");
+    EXPECT_EQ(Field(1, 1), L"") << "no conversion while it is typed";
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    page.GetAmountField(1, 0)->SetFocus();
+    device::display::test::PumpUntilIdle();
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 3u);
+    EXPECT_EQ(device::ui::MessageBoxRecords()[2].text,
+              L"USD, line 2: “2,000,5” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field "
+              L"keeps 2,000.");
+    EXPECT_EQ(Field(0, 1), L"2,000");
+    EXPECT_EQ(Field(2, 1), L"1000.00000000");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"2013.84");
+
+    Type(0, 1, L"999999999999.99");
+    EXPECT_EQ(Field(1, 1), L"799999999999.992");
 }
 
 TEST_F(CurrencyPageTest, AMinusTypedAfterANegativeAmountGoesAndTheAmountStaysNegative) {

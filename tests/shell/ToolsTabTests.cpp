@@ -805,7 +805,8 @@ TEST_F(ToolsTabTest, ConverterClothingAndUnitEditorReachableAboveTheRaisedPanel)
 // Numbers typed and pasted as the program's language writes them, in every numeric field: the
 // currency lines, the converter, the unit editor it opens and the tip and tax calculator, in
 // English and in German, portrait and landscape, with the input panel up. Each field keeps what
-// was typed and converts that number; an unclear text is refused and the field stays as it was.
+// was typed and converts that number, read the other language's way where it means nothing in
+// the language's own; a text that is no number either way is told and the field stays as it was.
 TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
     AfxInstallStringLoader();
     PlaceModule(GERMAN_MODULE, InProgramFolder(L"LangsRes\\OndrelDeutsch.dll"));
@@ -813,10 +814,10 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
     ASSERT_NE(german, nullptr);
     struct Language {
         HMODULE module;
-        const wchar_t *million, *thousandAndCents, *twoAndAHalf, *unfinished, *unclear;
+        const wchar_t *million, *thousandAndCents, *twoAndAHalf, *unfinished, *unclear, *otherWriting;
     };
-    const Language languages[] = {{nullptr, L"1,234,567", L"1,234.56", L"2.5", L"1,2", L"1.234,56"},
-                                  {german, L"1.234.567", L"1.234,56", L"2,5", L"1.2", L"1,234.56"}};
+    const Language languages[] = {{nullptr, L"1,234,567", L"1,234.56", L"2.5", L"1,234,5", L"12,34,56", L"1,5"},
+                                  {german, L"1.234.567", L"1.234,56", L"2,5", L"1.234.5", L"12.34.56", L"1.5"}};
     auto paste = [](CEdit& field, const std::wstring& pasted) {
         device::ui::SetClipboardText(nullptr, pasted.c_str());
         field.SetSel(0, -1);
@@ -850,16 +851,19 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             retype(*currencies->GetAmountField(0, 0), language.million);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(0, 0)), language.million);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 0)), shown(L"1358023.70000000"));
-            const int beeps = device::ui::BeepCount();
+            device::ui::ClearMessageBoxRecords();
+            device::ui::ScriptMessageBoxAnswers({IDOK});
             paste(*currencies->GetAmountField(0, 0), language.unclear);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(0, 0)), language.million) << "unclear paste";
-            EXPECT_EQ(device::ui::BeepCount(), beeps + 1);
+            EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u) << "unclear paste told";
             retype(*currencies->GetAmountField(0, 1), language.unfinished);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), L"")
                 << "no figure before the group is whole";
             retype(*currencies->GetAmountField(0, 1), language.thousandAndCents);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), shown(L"1358.01600000"));
-            EXPECT_EQ(ShownText(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235801.56"));
+            retype(*currencies->GetAmountField(0, 2), language.otherWriting);
+            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 2)), shown(L"1.65000000"));
+            EXPECT_EQ(ShownText(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235803.06"));
             device::ui::SetSipUp(false);
 
             // The converter: feet to centimetres.
@@ -873,6 +877,7 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             retype(conv->m_valueField, language.million);
             EXPECT_EQ(ShownText(conv->m_valueField), language.million);
             EXPECT_EQ(ShownText(conv->m_resultField), shown(L"37629602.16"));
+            device::ui::ScriptMessageBoxAnswers({IDOK});
             paste(conv->m_valueField, language.unclear);
             EXPECT_EQ(ShownText(conv->m_valueField), language.million) << "unclear paste";
             paste(conv->m_valueField, std::wstring(L" ") + language.twoAndAHalf + L"\r\n");

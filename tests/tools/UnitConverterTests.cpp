@@ -202,9 +202,13 @@ TEST_F(ConverterTest, ValueFieldKeepsOnlyNumbersAndResetsOnClearAndShow) {
     Pump();
     EXPECT_FALSE(conv->UndoAnnounced);
     int beeps = device::ui::BeepCount();
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     device::display::test::TypeKeys(L"-1x.5e3.");
     EXPECT_EQ(Text(conv->m_valueField), L"-1.5e3");
-    EXPECT_EQ(device::ui::BeepCount() - beeps, 2);
+    EXPECT_EQ(device::ui::BeepCount() - beeps, 1) << "the letter";
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u) << "the point after the exponent is told";
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text,
+              L"From: “-1.5e3.” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field keeps -1.5e3.");
     EXPECT_EQ(Text(conv->m_resultField), L"-1500"); // first unit to itself
     EXPECT_TRUE(conv->UndoAnnounced);               // the user changed the value
 
@@ -227,8 +231,8 @@ TEST_F(ConverterTest, ValueFieldKeepsOnlyNumbersAndResetsOnClearAndShow) {
     EXPECT_EQ(Text(conv->m_valueField), L"0");
 }
 
-// English: a comma separates groups of three digits. A value on its way to a grouped number has
-// no result yet; an unclear one is refused and the value stays.
+// English: a comma separates groups of three digits, and stands for the decimal sign where it
+// cannot separate groups. A value no typing can make a number of is told and the value stays.
 TEST_F(ConverterTest, GroupSeparatorsAreReadAsTypedAndUnclearValuesRefused) {
     Choose(conv->m_category, 1);
     ChooseUnit(conv->m_fromList, L"Feet");
@@ -236,16 +240,28 @@ TEST_F(ConverterTest, GroupSeparatorsAreReadAsTypedAndUnclearValuesRefused) {
     conv->m_valueField.SetFocus();
     conv->m_valueField.SetWindowText(L"");
     Pump();
-    device::display::test::TypeKeys(L"1,");
-    EXPECT_EQ(Text(conv->m_valueField), L"1,");
-    EXPECT_EQ(Text(conv->m_resultField), L"");
-    device::display::test::TypeKeys(L"234.5");
+    device::display::test::TypeKeys(L"1,5");
+    EXPECT_EQ(Text(conv->m_resultField), L"18") << "1,5 read as 1.5";
+    device::display::test::TypeKeys(L"\b234.5");
     EXPECT_EQ(Text(conv->m_valueField), L"1,234.5");
     EXPECT_EQ(Text(conv->m_resultField), L"14814");
     EXPECT_TRUE(conv->UndoAnnounced);
 
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     device::display::test::TypeKeys(L",");
     EXPECT_EQ(Text(conv->m_valueField), L"1,234.5") << "no separator after the decimal point";
+    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+
+    // Left while a group is still being typed: the last number comes back, and the user is told.
+    device::display::test::TypeKeys(L"\b\b,5");
+    EXPECT_EQ(Text(conv->m_resultField), L"");
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    conv->m_category.SetFocus();
+    Pump();
+    EXPECT_EQ(Text(conv->m_valueField), L"1,234");
+    EXPECT_EQ(Text(conv->m_resultField), L"14808");
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 2u);
+    EXPECT_NE(device::ui::MessageBoxRecords()[1].text.find(L"“1,234,5”"), std::wstring::npos);
 }
 
 TEST_F(ConverterTest, EditMenuWorksOnTheWholeValue) {
