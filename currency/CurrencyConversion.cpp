@@ -24,6 +24,42 @@ CString FieldText(CEdit* field) {
     return text;
 }
 
+using FitTest = std::function<bool(const CString&)>;
+
+// A number's text and the font its cell shows it in.
+struct FittedText {
+    CString text;
+    HFONT font = nullptr;
+};
+
+// A number's text for a cell room pixels wide and the largest of fonts that holds it (fonts go
+// from the largest down; a null one is the cell's default, the system font). format gives the
+// first of its forms, the truest first, that passes the test it is handed: the form fits in one
+// of the fonts. A text none holds (the "Too large" of a cell too narrow even for that) gets the
+// smallest font.
+FittedText FitInFonts(CWnd& cell, const std::vector<HFONT>& fonts, int room,
+                      const std::function<CString(const FitTest&)>& format) {
+    CClientDC dc(&cell);
+    CFont* old = nullptr;
+    // The place in fonts of the first that holds text; none when none does.
+    auto fontFor = [&](const CString& text) -> std::optional<size_t> {
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            const HFONT font = fonts[i] ? fonts[i] : static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+            CFont* previous = dc.SelectObject(CFont::FromHandle(font));
+            if (!old) old = previous;
+            if (dc.GetTextExtent(text).cx <= room) return i;
+        }
+        return std::nullopt;
+    };
+    FittedText fitted;
+    fitted.text = format([&](const CString& form) { return fontFor(form).has_value(); });
+    const std::optional<size_t> chosen = fontFor(fitted.text);
+    if (chosen) fitted.font = fonts[*chosen];
+    else if (!fonts.empty()) fitted.font = fonts.back();
+    if (old) dc.SelectObject(old);
+    return fitted;
+}
+
 } // namespace
 
 CEdit* CCurrencyPanel::GetAmountField(int column, int line) const {
@@ -52,6 +88,8 @@ void CCurrencyPanel::CreateLine(int line) {
             return name;
         });
         m_fields[column][line] = field;
+        m_converted[column][line].reset();
+        if (line == 0 && column == 0) m_fieldFont = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
     }
     m_nLines = line + 1;
 }
@@ -150,68 +188,103 @@ void CCurrencyPanel::OnSelChangeRateBase() {
 }
 
 void CCurrencyPanel::ConvertLine(int column, int line) {
-    // An amount still being typed ("1,234,5") has no conversion yet: the other fields stay empty
-    // rather than show another number's.
-    const TypedNumber amount = ReadTypedNumber(FieldText(m_fields[column][line]));
+    // A converted amount (a new currency in its column) converts at its full value, not at its
+    // rounded text. A typed amount still being typed ("1,234,5") has no conversion yet: the other
+    // fields stay empty rather than show another number's.
+    const std::optional<double> held = m_converted[column][line];
+    const TypedNumber typed = held ? TypedNumber{} : ReadTypedNumber(FieldText(m_fields[column][line]));
+    const bool none = !held && typed.plain.IsEmpty();
+    const double amount = held ? *held : typed.value;
     for (int other = 0; other < 3; ++other) {
         if (other == column) continue;
-        CEdit* field = m_fields[other][line];
-        if (amount.plain.IsEmpty())
-            field->SetWindowText(L"");
-        else
-            field->SetWindowText(FormatConverted(amount.value, m_rate[column], m_rate[other]));
+        double value = 0;
+        if (!none && ConvertAmount(amount, m_rate[column], m_rate[other], value)) {
+            m_converted[other][line] = value;
+            ShowConverted(other, line);
+        } else {
+            m_converted[other][line].reset();
+            SetFieldFont(m_fields[other][line], m_fieldFont);
+            WriteField(m_fields[other][line], CString());
+        }
     }
+}
+
+void CCurrencyPanel::ShowConverted(int column, int line) {
+    CEdit* field = m_fields[column][line];
+    if (!field || !field->m_hWnd || !m_converted[column][line]) return;
+    // Whole where the field's text area holds it in some font, else rounded at the last digit
+    // that fits, never cut at the edge; the caret takes the area's last pixel column.
+    CRect area;
+    field->GetRect(&area);
+    const double value = *m_converted[column][line];
+    const FittedText shown = FitInFonts(*field, FittingFonts(m_fieldFont), area.Width() - 1,
+                                        [&](const FitTest& fits) { return FormatConvertedToFit(value, fits); });
+    SetFieldFont(field, shown.font);
+    // The field's text is what it shows: the totals add what each cell shows.
+    if (FieldText(field) != shown.text) WriteField(field, shown.text);
+}
+
+void CCurrencyPanel::WriteField(CEdit* field, const CString& text) {
+    m_bWritingField = true;
+    field->SetWindowText(text);
+    m_bWritingField = false;
+}
+
+void CCurrencyPanel::SetFieldFont(CEdit* field, HFONT font) {
+    if (reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT)) != font)
+        field->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::vector<HFONT> CCurrencyPanel::FittingFonts(HFONT usual) const {
+    std::vector<HFONT> fonts{usual};
+    for (const CFont& smaller : m_smallTotalsFonts)
+        if (smaller.GetSafeHandle()) fonts.push_back(static_cast<HFONT>(smaller.GetSafeHandle()));
+    return fonts;
 }
 
 void CCurrencyPanel::RecomputeTotals() {
     CStatic* totals[3] = {&m_total1, &m_total2, &m_total3};
     // The usual font first, then the smaller ones: a total shows whole in the largest that
     // holds it before it loses digits.
-    std::vector<CFont*> fonts{&m_totalsFont};
-    for (CFont& smaller : m_smallTotalsFonts)
-        if (smaller.GetSafeHandle()) fonts.push_back(&smaller);
+    const HFONT usual = static_cast<HFONT>(m_totalsFont.GetSafeHandle());
+    const std::vector<HFONT> fonts = FittingFonts(usual);
     for (int column = 0; column < 3; ++column) {
         std::vector<CString> texts;
         for (int line = 0; line < m_nLines; ++line) texts.push_back(FieldText(m_fields[column][line]));
-        // Measured in the fonts it may be drawn with, in its cell's width less the pixel at each
-        // side where a column separator stands over it and a clear gap beside that line, so that
-        // no glyph touches the line and reads as another digit.
+        // Measured in its cell's width less the pixel at each side where a column separator
+        // stands over it and a clear gap beside that line, so that no glyph touches the line and
+        // reads as another digit.
         CStatic& cell = *totals[column];
-        CClientDC dc(&cell);
-        CFont* old = dc.SelectObject(fonts.front());
         CRect room;
         cell.GetClientRect(&room);
         room.DeflateRect(kTotalMargin, 0);
-        auto fontFor = [&](const CString& text) -> CFont* {
-            for (CFont* font : fonts) {
-                dc.SelectObject(font);
-                if (dc.GetTextExtent(text).cx <= room.Width()) return font;
-            }
-            return nullptr;
-        };
-        const CString text =
-            FormatTotalToFit(texts, [&](const CString& form) { return fontFor(form) != nullptr; });
-        CFont* font = fontFor(text);
-        if (!font) font = fonts.back(); // "Too large" in a cell too narrow even for that
-        if (old) dc.SelectObject(old);
-        if (reinterpret_cast<HFONT>(cell.SendMessage(WM_GETFONT)) != font->GetSafeHandle()) {
+        const FittedText shown = FitInFonts(cell, fonts, room.Width(),
+                                            [&](const FitTest& fits) { return FormatTotalToFit(texts, fits); });
+        if (reinterpret_cast<HFONT>(cell.SendMessage(WM_GETFONT)) != shown.font) {
             // A smaller text stands in the middle of its cell's height, where the usual one's
             // middle is, rather than at its top.
-            const bool smaller = font != &m_totalsFont;
+            const bool smaller = shown.font != usual;
             cell.ModifyStyle(smaller ? 0 : SS_CENTERIMAGE, smaller ? SS_CENTERIMAGE : 0);
-            cell.SetFont(font, TRUE);
+            cell.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(shown.font), TRUE);
         }
-        cell.SetWindowText(text);
+        cell.SetWindowText(shown.text);
     }
 }
 
 void CCurrencyPanel::ConvertFrom(int column) {
-    // The line the user types in, or the line of a field that takes back its last amount as it
-    // is left.
-    const HWND focused = ::GetFocus();
-    for (int line = 0; line < m_nLines; ++line)
-        if (CNumberEdit* field = m_fields[column][line])
-            if (field->m_hWnd == focused || field->IsPuttingBack()) ConvertLine(column, line);
+    // The page's own writing of a field converts nothing: only the user's entry does, and a field
+    // that takes back its last number as it is left.
+    if (!m_bWritingField) {
+        const HWND focused = ::GetFocus();
+        for (int line = 0; line < m_nLines; ++line) {
+            CNumberEdit* field = m_fields[column][line];
+            if (!field || (field->m_hWnd != focused && !field->IsPuttingBack())) continue;
+            // The user's entry is kept as typed, in the fields' usual font.
+            m_converted[column][line].reset();
+            SetFieldFont(field, m_fieldFont);
+            ConvertLine(column, line);
+        }
+    }
     RecomputeTotals();
 }
 
@@ -239,7 +312,11 @@ void CCurrencyPanel::OnLButtonDown(UINT, CPoint) { CheckToolsStrip(); }
 
 void CCurrencyPanel::OnClearAll() {
     for (int column = 0; column < 3; ++column)
-        for (int line = 0; line < m_nLines; ++line) m_fields[column][line]->SetWindowText(L"");
+        for (int line = 0; line < m_nLines; ++line) {
+            m_converted[column][line].reset();
+            SetFieldFont(m_fields[column][line], m_fieldFont);
+            WriteField(m_fields[column][line], CString());
+        }
     RecomputeTotals(); // "0.00" in each cell, in its usual font again
 }
 

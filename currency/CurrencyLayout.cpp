@@ -270,6 +270,8 @@ void CCurrencyPanel::PlaceField(int column, int line, int row, bool show) {
     const CurrencyPlace place = FieldPlace(column, row);
     field->SetWindowPos(nullptr, place.x, place.y, place.cx, place.cy,
                         SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0));
+    // A converted amount takes the form and font that fit the field's width now.
+    ShowConverted(column, line);
 }
 
 void CCurrencyPanel::PlaceLineWindow() {
@@ -278,8 +280,12 @@ void CCurrencyPanel::PlaceLineWindow() {
         if (row >= 0 && row <= 2) {
             for (int column = 0; column < 3; ++column) PlaceField(column, line, row, true);
         } else {
-            for (int column = 0; column < 3; ++column)
+            // The lines out of the window keep their columns' width too: their amounts count in
+            // the totals as they will show once brought back.
+            for (int column = 0; column < 3; ++column) {
+                PlaceField(column, line, std::clamp(row, 0, 2), false);
                 if (m_fields[column][line]) m_fields[column][line]->ShowWindow(SW_HIDE);
+            }
         }
     }
 }

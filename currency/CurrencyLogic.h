@@ -3,6 +3,7 @@
 // two rates, the totals' and fields' number texts, the rate server's reply, the last-update
 // date, and where every control of the page goes for each screen shape.
 
+#include "core/NumberForms.h"
 #include "core/ShippedDefaults.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -48,25 +49,20 @@ CString FormatConverted(double amount, double rateFrom, double rateTo);
 // "%.2f" of the sum of the texts, added in order (empty and unreadable texts count 0), in the
 // program's language.
 CString FormatTotal(const std::vector<CString>& texts);
-// The texts a total of sum can be shown as, the truest first: "%.2f"; rounded to one decimal and
-// to whole units; then rounded to fewer and fewer significant digits as a mantissa and a power of
-// ten, written as the amount fields take them ("3.725e9", "-4e12": no "+", no leading zeros in
-// the exponent). Each reads as the sum rounded at its last digit, never cut, and none claims more
-// significant digits than a number holds true (15). None for a sum that is no number (beyond
-// what a number holds).
+// The texts a total of sum can be shown as, the truest first: RoundedForms with two decimals
+// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9").
 std::vector<CString> TotalForms(double sum);
-// The same for any number shown with up to `decimals` decimals: "%.*f" with `decimals`, then
-// with fewer and fewer, each only when it claims no more than 15 significant digits, then the
-// mantissa forms.
-std::vector<CString> RoundedForms(double value, int decimals);
 // The total as its cell can show it (fits says whether a text does): the first of TotalForms that
 // fits, in the program's language, else "Too large".
+CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits);
+// A converted amount as its field can show it: the first of RoundedForms with eight decimals that
+// fits, in the program's language, else "Too large".
+CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits);
 // Pixels a total keeps free at each side of its cell: the column line over the outer pixel and
 // two clear pixels beside it.
 inline constexpr int kTotalMargin = 3;
 // The smallest font height a total is drawn in when its usual font cannot show it whole.
 inline constexpr int kSmallestTotalHeight = 9;
-CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits);
 
 // One record of a currency rate reply: "code_rate#".
 struct CurrencyFeedRecord {

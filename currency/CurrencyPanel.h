@@ -23,6 +23,9 @@
 #include "platform/framework/GdiObjects.h"
 #include "platform/framework/ListControls.h"
 
+#include <optional>
+#include <vector>
+
 class CMainTabCtrl;
 
 class CCurrencyPanel : public CDialog {
@@ -126,6 +129,14 @@ private:
     // Conversion.
     void ConvertFrom(int column);
     void ConvertLine(int column, int line);
+    // A converted field's remembered value in the form and font that fit its width now.
+    void ShowConverted(int column, int line);
+    // Text the page itself writes into a field: its handlers then only recompute the totals.
+    void WriteField(CEdit* field, const CString& text);
+    void SetFieldFont(CEdit* field, HFONT font);
+    // The fonts a cell whose usual font is usual may show a number in, the largest first: the
+    // usual one, then the totals' smaller ones.
+    std::vector<HFONT> FittingFonts(HFONT usual) const;
     void RecomputeTotals();
     void FilterColumn(int column);
     void NewCurrency(int column);
@@ -211,6 +222,14 @@ private:
     CNumberEdit* m_fields[3][kMaxCurrencyLines] = {};
     int m_nLines = 0;
     int m_nLastVisibleLine = 2;
+    // The value of each converted field, so that every layout pass shows it again in the form and
+    // font that fit the field's width; none for the field the user typed into and for an empty one.
+    std::optional<double> m_converted[3][kMaxCurrencyLines];
+    // The font the fields are created with (null: the system font); a converted amount may be
+    // shown in a smaller one.
+    HFONT m_fieldFont = nullptr;
+    // Set while the page writes a field's text, so that its change notification converts nothing.
+    bool m_bWritingField = false;
     double m_rate[3] = {0, 0, 0};
     DWORD m_selected[3] = {0, 0, 0};
 };

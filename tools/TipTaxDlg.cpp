@@ -9,6 +9,8 @@
 #include "tools/ToolsPage.h"
 #include "tools/TipTaxMath.h"
 
+#include <algorithm>
+
 using namespace toolwin;
 
 namespace {
@@ -23,6 +25,22 @@ CString WindowText(const CWnd& wnd) {
     CString text;
     wnd.GetWindowText(text);
     return text;
+}
+
+// Whether text, drawn in the control's font, fits the part of the control on the dialog's client
+// area: the total's static reaches far past the screen's right edge.
+bool FitsOnScreen(CWnd& dialog, CWnd& control, const CString& text) {
+    CRect place, client;
+    control.GetWindowRect(&place);
+    dialog.ScreenToClient(&place);
+    dialog.GetClientRect(&client);
+    const int visible = std::min(place.right, client.right) - place.left;
+    CClientDC dc(&control);
+    CFont* font = control.GetFont();
+    CFont* old = font && font->GetSafeHandle() ? dc.SelectObject(font) : nullptr;
+    const int width = dc.GetTextExtent(text).cx;
+    if (old) dc.SelectObject(old);
+    return width <= visible;
 }
 
 } // namespace
@@ -113,8 +131,8 @@ BOOL CTipTaxDlg::OnInitDialog() {
         if (m_pCountry) m_pCountry->SetFont(&m_fontTall);
         if (m_pService) m_pService->SetFont(&m_fontTall);
     }
-    m_staticTipAmount.SetWindowText(L"= " + FormatAmount(0));
-    m_staticTaxAmount.SetWindowText(L"= " + FormatAmount(0));
+    ShowFigure(m_staticTipAmount, L"= ", 0);
+    ShowFigure(m_staticTaxAmount, L"= ", 0);
     CreateToolFont(m_fontBold, 13, 700, L"Arial", 4, 0);
     CreateToolFont(m_fontRegular, 13, 500, L"Arial", 4, 0);
     m_checkTip.SetCheck(1);
@@ -141,9 +159,23 @@ void CTipTaxDlg::ReadFigures() {
     m_dTipPercent = ReadFigure(WindowText(m_editTipPercent));
 }
 
-void CTipTaxDlg::ShowTotal() {
-    TipTaxFigures figures{m_dAmount, m_dTipPercent, m_dTaxPercent, m_checkTip.GetCheck() == 1, m_checkTax.GetCheck() == 1};
-    m_staticTotal.SetWindowText(FormatAmount(figures.Total()));
+void CTipTaxDlg::ShowFigure(CStatic& figure, LPCWSTR prefix, double value) {
+    const CString shown = FormatAmountToFit(
+        value, [&](const CString& form) { return FitsOnScreen(*this, figure, prefix + form); });
+    figure.SetWindowText(prefix + shown);
+}
+
+TipTaxFigures CTipTaxDlg::Figures() const {
+    return TipTaxFigures{m_dAmount, m_dTipPercent, m_dTaxPercent, m_checkTip.GetCheck() == 1,
+                         m_checkTax.GetCheck() == 1};
+}
+
+void CTipTaxDlg::ShowTotal() { ShowFigure(m_staticTotal, L"", Figures().Total()); }
+
+void CTipTaxDlg::ShowFigures() {
+    ShowFigure(m_staticTipAmount, L"= ", Figures().TipAmount());
+    ShowFigure(m_staticTaxAmount, L"= ", Figures().TaxAmount());
+    ShowTotal();
 }
 
 // A percentage outside 0..100 is refused: the message, then the edit's last change undone (or
@@ -166,7 +198,7 @@ void CTipTaxDlg::OnChangeTipPercent() {
     if (!m_staticTipAmount.m_hWnd) return;
     CheckPercent(m_editTipPercent);
     ReadFigures();
-    m_staticTipAmount.SetWindowText(L"= " + FormatAmount(m_dAmount * m_dTipPercent * 0.01));
+    ShowFigure(m_staticTipAmount, L"= ", Figures().TipAmount());
     ShowTotal();
 }
 
@@ -174,7 +206,7 @@ void CTipTaxDlg::OnChangeTaxPercent() {
     if (!m_staticTaxAmount.m_hWnd) return;
     CheckPercent(m_editTaxPercent);
     ReadFigures();
-    m_staticTaxAmount.SetWindowText(L"= " + FormatAmount(m_dAmount * m_dTaxPercent * 0.01));
+    ShowFigure(m_staticTaxAmount, L"= ", Figures().TaxAmount());
     ShowTotal();
 }
 
@@ -347,6 +379,8 @@ void CTipTaxDlg::OnSize(UINT nType, int cx, int cy) {
         m_bPanelUp = panelUp;
         ScrollToolWindow(this, m_nScroll, 0);
     }
+    // The figures in the forms that fit their statics' new places (and beside a scroll bar).
+    ShowFigures();
 }
 
 void CTipTaxDlg::OnLButtonDown(UINT, CPoint) {} // the tap is consumed

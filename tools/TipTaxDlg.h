@@ -8,6 +8,7 @@
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dlg.h"
 #include "platform/framework/GdiObjects.h"
+#include "tools/TipTaxMath.h"
 #include "tools/ToolWindow.h"
 
 #include <memory>
@@ -64,7 +65,12 @@ protected:
 private:
     bool TallLayout() const;
     void ReadFigures();
+    TipTaxFigures Figures() const;
+    // A figure after prefix: its "%.2f" whole when it fits the part of its static on screen,
+    // else rounded to fit, else "Too large".
+    void ShowFigure(CStatic& figure, LPCWSTR prefix, double value);
     void ShowTotal();
+    void ShowFigures();
     void CheckPercent(CEdit& edit);
     std::unique_ptr<CDropDownSelector> MakePicker(CComboBox& placeholder, UINT id, LPCTSTR row);
     void Draw(CDC& dc);

@@ -11,6 +11,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Screenshots.h"
 #include "support/ModalSteps.h"
+#include "support/ShownNumbers.h"
 #include "core/CommonHelpers.h"
 #include "core/CoreMessages.h"
 #include "platform/framework/WindowDC.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -229,17 +231,7 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
                             continue;
                         }
                         ASSERT_NE(text, CString(L"Too large")) << where;
-                        // The last digit shown is rounded: within half its unit of the sum (and the
-                        // spacing of numbers that large).
-                        const std::wstring t(text);
-                        const size_t e = t.find(L'e'), point = t.find(L'.');
-                        const int places = point == std::wstring::npos
-                                               ? 0
-                                               : static_cast<int>(std::min(e, t.size()) - point - 1);
-                        const int power = e == std::wstring::npos ? 0 : std::stoi(t.substr(e + 1));
-                        const double unit = std::pow(10.0, power - places);
-                        EXPECT_LE(std::abs(ReadAmount(text) - sum), unit / 2 + 4e-16 * std::abs(sum))
-                            << where;
+                        EXPECT_TRUE(testsupport::ReadsAs(text, sum)) << where;
                         ++rounded;
                     }
                 }
@@ -249,6 +241,62 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
     EXPECT_GT(whole, 0);
     EXPECT_GT(wholeSmaller, 0);
     EXPECT_GT(rounded, 0);
+}
+
+// Converted amounts of 12 and 17 integer digits on every shape but the large square, with the
+// input panel down and up: each converted field shows its amount whole or rounded at its last
+// digit shown, inside the field's text area in the font it is drawn with, the focused one too; the
+// typed amount stays as typed. A turn to a wider screen shows digits the narrow one rounded away, from the amount
+// itself; Clear All forgets the amounts, and a field the user types into takes the usual font.
+TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWidth) {
+    SelectColumns(Usd, Eur, Gbp); // rates 1, 1.25, 2
+    CCurrencyPanel& page = CreatePage();
+    const double rates[3] = {1, 1.25, 2};
+    const double amounts[2] = {987654321987.99, 98765432198765432.0};
+    Type(0, 0, L"987654321987.99");
+    Type(0, 1, L"98765432198765432");
+    page.GetAmountField(1, 1)->SetFocus(); // tapped, not typed into: it stays a converted amount
+    auto significant = [](const CString& text) {
+        const std::wstring t(text);
+        return std::count_if(t.begin(), t.begin() + std::min(t.find(L'e'), t.size()),
+                             [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    };
+    std::map<std::wstring, long> digits; // of the 17-digit amount in euros, by screen
+    for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}, SIZE{240, 240}})
+        for (bool panelUp : {false, true}) {
+            device::ui::SetScreenShape(shape.cx, shape.cy);
+            device::ui::SetSipUp(panelUp);
+            page.SendMessage(WM_SETTINGCHANGE, 0, 0);
+            const std::wstring screen =
+                std::to_wstring(shape.cx) + L"x" + std::to_wstring(shape.cy) + (panelUp ? L" up" : L"");
+            EXPECT_EQ(Field(0, 0), L"987654321987.99") << screen;
+            for (int line = 0; line < 2; ++line)
+                for (int column = 1; column < 3; ++column) {
+                    CEdit& field = *page.GetAmountField(column, line);
+                    const CString text = Field(column, line);
+                    const std::wstring where = std::wstring(text) + L" on " + screen;
+                    CRect area;
+                    field.GetRect(&area);
+                    EXPECT_LE(testsupport::WidthInItsFont(field, text), area.Width() - 1) << where;
+                    EXPECT_TRUE(testsupport::ReadsAs(text, amounts[line] * rates[0] / rates[column])) << where;
+                    LOGFONTW drawn{};
+                    if (CFont* font = field.GetFont(); font && font->GetSafeHandle()) font->GetLogFont(&drawn);
+                    EXPECT_TRUE(drawn.lfHeight == 0 || std::abs(drawn.lfHeight) >= kSmallestTotalHeight) << where;
+                }
+            digits[screen] = significant(Field(1, 1));
+        }
+    EXPECT_LT(digits[L"240x320 up"], digits[L"320x240"]) << "the turn shows more digits again";
+
+    // Typed into, a converted field keeps the user's text in the fields' usual font.
+    Type(1, 1, L"5");
+    EXPECT_EQ(Field(1, 1), L"5");
+    EXPECT_EQ(page.GetAmountField(1, 1)->SendMessage(WM_GETFONT), page.GetAmountField(0, 0)->SendMessage(WM_GETFONT));
+    // Cleared amounts do not come back at the next layout pass.
+    page.OnClearAll();
+    device::ui::SetSipUp(false);
+    device::ui::SetScreenShape(240, 320);
+    page.SendMessage(WM_SETTINGCHANGE, 0, 0);
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(Field(column, 0), L"");
 }
 
 TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {

@@ -1,5 +1,6 @@
-// The tip and tax calculator: reading figures, the amounts and the total as the user types, the
-// refused percentages and characters, the emptied edit, and the two pickers.
+// The tip and tax calculator: reading figures, the amounts and the total as the user types (large
+// ones rounded to fit the screen), the refused percentages and characters, the emptied edit, and
+// the two pickers.
 
 #include "ToolWindowTestSupport.h"
 #include "resources/resource.h"
@@ -7,8 +8,11 @@
 #include "tools/TipTaxDlg.h"
 #include "tools/TipTaxMath.h"
 #include "platform/ui/Sip.h"
+#include "support/ShownNumbers.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 using namespace toolwintest;
 
@@ -99,6 +103,32 @@ TEST_F(TipTaxTest, AmountsAndTotalFollowTheTyping) {
     Type(m_dlg.m_editAmount, L"20");
     EXPECT_EQ(Text(m_dlg.m_staticTipAmount), L"= 3.00");
     EXPECT_EQ(Text(m_dlg.m_staticTotal), L"22.00");
+}
+
+// A bill of 15 digits: the total, whose static reaches past the screen's right edge, and the
+// tip and tax amounts show within the part of their statics on screen, each whole or rounded at
+// its last digit shown.
+TEST_F(TipTaxTest, LargeFiguresFitOnScreenAndReadAsTheirValues) {
+    Type(m_dlg.m_editAmount, L"123456789012345.67");
+    Type(m_dlg.m_editTipPercent, L"15");
+    Type(m_dlg.m_editTaxPercent, L"7");
+    const TipTaxFigures figures{123456789012345.67, 15, 7, true, true};
+    CRect client;
+    m_dlg.GetClientRect(&client);
+    const std::pair<CStatic*, double> shown[] = {{&m_dlg.m_staticTotal, figures.Total()},
+                                                 {&m_dlg.m_staticTipAmount, figures.TipAmount()},
+                                                 {&m_dlg.m_staticTaxAmount, figures.TaxAmount()}};
+    for (const auto& [figure, value] : shown) {
+        CString text;
+        figure->GetWindowText(text);
+        CRect place;
+        figure->GetWindowRect(&place);
+        m_dlg.ScreenToClient(&place);
+        EXPECT_LE(testsupport::WidthInItsFont(*figure, text), std::min(place.right, client.right) - place.left)
+            << std::wstring(text);
+        if (text.Left(2) == L"= ") text = text.Mid(2);
+        EXPECT_TRUE(testsupport::ReadsAs(text, value));
+    }
 }
 
 TEST_F(TipTaxTest, APercentageAboveAHundredIsRefusedAndUndone) {

@@ -1,0 +1,76 @@
+// The rounded forms of a computed number and the choice of the first that fits its cell.
+
+#include "core/NumberForms.h"
+
+#include "core/TypedNumbers.h"
+#include "resources/resource.h"
+
+#include <cmath>
+#include <cwchar>
+#include <limits>
+
+namespace {
+
+// The significant digits a number holds true: a text with more shows digits of the number's
+// binary value that no amount has (37250052159876543 reading as 37250052159876544).
+constexpr int kTrueDigits = std::numeric_limits<double>::digits10;
+
+// The significant digits a fixed-point text claims: from its first non-zero digit to its end;
+// the zeros that end a text without a point only stand in for the units.
+int ClaimedDigits(const CString& text) {
+    const std::wstring& t = text.Str();
+    const size_t first = t.find_first_of(L"123456789");
+    if (first == std::wstring::npos) return 0;
+    size_t end = t.size();
+    if (t.find(L'.') == std::wstring::npos)
+        while (end > first && t[end - 1] == L'0') --end;
+    int digits = 0;
+    for (size_t i = first; i < end; ++i)
+        if (t[i] >= L'0' && t[i] <= L'9') ++digits;
+    return digits;
+}
+
+} // namespace
+
+std::vector<CString> RoundedForms(double value, int decimals) {
+    std::vector<CString> forms;
+    if (!std::isfinite(value)) return forms;
+    auto add = [&](const CString& text) {
+        if (forms.empty() || forms.back() != text) forms.push_back(text);
+    };
+    CString text;
+    for (int kept = decimals; kept >= 0; --kept) {
+        text.Format(L"%.*f", kept, value);
+        if (ClaimedDigits(text) <= kTrueDigits) add(text);
+    }
+    // A mantissa of fewer and fewer digits, rounded as the fixed forms are.
+    for (int digits = kTrueDigits - 1; digits >= 0; --digits) {
+        text.Format(L"%.*e", digits, value);
+        const int e = text.Find(L'e');
+        if (e < 0) continue;
+        const int power = std::wcstol(static_cast<LPCWSTR>(text) + e + 1, nullptr, 10);
+        if (power <= 0) continue; // small numbers have their fixed forms
+        CString mantissa = text.Left(e);
+        // Trailing zeros say nothing the shorter mantissa does not.
+        if (mantissa.Find(L'.') >= 0) {
+            mantissa.TrimRight(L'0');
+            mantissa.TrimRight(L'.');
+        }
+        CString form;
+        form.Format(L"%se%d", static_cast<LPCWSTR>(mantissa), power);
+        add(form);
+    }
+    return forms;
+}
+
+CString FirstFormThatFits(const std::vector<CString>& forms, const std::function<bool(const CString&)>& fits) {
+    // Rounded, never cut: a number that lost digits still reads as its own value (3725005215.99
+    // as 3725005216, not 3725005215), and only one no form fits says it is too large.
+    for (const CString& form : forms) {
+        const CString shown = LanguageNumberText(form);
+        if (fits(shown)) return shown;
+    }
+    CString tooLarge;
+    tooLarge.LoadString(IDS_RESULT_TOO_LARGE);
+    return tooLarge;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The texts a computed number can be shown as in a cell too narrow for all its digits: rounded
+// at fewer and fewer decimals, then as a mantissa and a power of ten, never cut, never claiming
+// digits a number does not hold; and the first of them that fits a cell.
+
+#include "platform/base/CString.h"
+
+#include <functional>
+#include <vector>
+
+// The texts a number can be shown as with up to `decimals` decimals, the truest first: "%.*f"
+// with `decimals`, then with fewer and fewer, each only when it claims no more than 15
+// significant digits (what a number holds true); then rounded to fewer and fewer significant
+// digits as a mantissa and a power of ten, written as the amount fields take them ("3.725e9",
+// "-4e12": no "+", no leading zeros in the exponent). Each reads as the value rounded at its
+// last digit. None for a value that is no number (beyond what a number holds).
+std::vector<CString> RoundedForms(double value, int decimals);
+
+// The first of forms that fits (fits says whether a text does), written in the program's
+// language; else the program's "Too large" text (also when there are no forms).
+CString FirstFormThatFits(const std::vector<CString>& forms, const std::function<bool(const CString&)>& fits);
