@@ -200,7 +200,7 @@ void CCurrencyPanel::ConvertLine(int column, int line) {
         double value = 0;
         if (!none && ConvertAmount(amount, m_rate[column], m_rate[other], value)) {
             m_converted[other][line] = value;
-            ShowConverted(other, line);
+            ShowAmount(other, line);
         } else {
             m_converted[other][line].reset();
             SetFieldFont(m_fields[other][line], m_fieldFont);
@@ -209,19 +209,36 @@ void CCurrencyPanel::ConvertLine(int column, int line) {
     }
 }
 
-void CCurrencyPanel::ShowConverted(int column, int line) {
+void CCurrencyPanel::ShowAmount(int column, int line) {
     CEdit* field = m_fields[column][line];
-    if (!field || !field->m_hWnd || !m_converted[column][line]) return;
-    // Whole where the field's text area holds it in some font, else rounded at the last digit
-    // that fits, never cut at the edge; the caret takes the area's last pixel column.
+    if (!field || !field->m_hWnd) return;
+    if (!m_converted[column][line]) {
+        if (field->m_hWnd != ::GetFocus()) ShowTypedAmount(field);
+        return;
+    }
     CRect area;
     field->GetRect(&area);
+    // Whole where the field's text area holds it in some font, else rounded at the last digit
+    // that fits, never cut at the edge; the caret takes the area's last pixel column.
     const double value = *m_converted[column][line];
     const FittedText shown = FitInFonts(*field, FittingFonts(m_fieldFont), area.Width() - 1,
                                         [&](const FitTest& fits) { return FormatConvertedToFit(value, fits); });
     SetFieldFont(field, shown.font);
     // The field's text is what it shows: the totals add what each cell shows.
     if (FieldText(field) != shown.text) WriteField(field, shown.text);
+}
+
+void CCurrencyPanel::ShowTypedAmount(CEdit* field) {
+    // A typed amount stays as typed; once the user has left it, it shows whole in the largest
+    // font that holds it, else from its first digit on rather than its last.
+    const CString typed = FieldText(field);
+    if (typed.IsEmpty()) return;
+    CRect area;
+    field->GetRect(&area);
+    SetFieldFont(field, FitInFonts(*field, FittingFonts(m_fieldFont), area.Width() - 1, [&](const FitTest&) {
+                            return typed;
+                        }).font);
+    field->SetSel(0, 0);
 }
 
 void CCurrencyPanel::WriteField(CEdit* field, const CString& text) {
@@ -295,6 +312,15 @@ void CCurrencyPanel::OnChangeAmount3() { ConvertFrom(2); }
 void CCurrencyPanel::FilterColumn(int column) {
     for (int line = 0; line < m_nLines; ++line)
         if (CNumberEdit* field = m_fields[column][line]) field->FilterEntry();
+}
+
+void CCurrencyPanel::OnKillFocusAmount(UINT) {
+    // The field the user leaves (the notification names it) shows its typed amount whole.
+    const HWND left = reinterpret_cast<HWND>(GetCurrentMessage()->lParam);
+    for (int column = 0; column < 3; ++column)
+        for (int line = 0; line < m_nLines; ++line)
+            if (m_fields[column][line] && m_fields[column][line]->m_hWnd == left && !m_converted[column][line])
+                ShowTypedAmount(m_fields[column][line]);
 }
 
 void CCurrencyPanel::OnUpdateAmount1() { FilterColumn(0); }

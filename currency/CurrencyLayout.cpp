@@ -270,8 +270,8 @@ void CCurrencyPanel::PlaceField(int column, int line, int row, bool show) {
     const CurrencyPlace place = FieldPlace(column, row);
     field->SetWindowPos(nullptr, place.x, place.y, place.cx, place.cy,
                         SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : 0));
-    // A converted amount takes the form and font that fit the field's width now.
-    ShowConverted(column, line);
+    // An amount takes the form and font that fit the field's width now.
+    ShowAmount(column, line);
 }
 
 void CCurrencyPanel::PlaceLineWindow() {

@@ -108,6 +108,7 @@ protected:
     afx_msg void OnSetFocusAmount2();
     afx_msg void OnSetFocusAmount3();
     afx_msg void OnSetFocusTips();
+    afx_msg void OnKillFocusAmount(UINT id);
     afx_msg LRESULT OnHidePanel(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -129,8 +130,10 @@ private:
     // Conversion.
     void ConvertFrom(int column);
     void ConvertLine(int column, int line);
-    // A converted field's remembered value in the form and font that fit its width now.
-    void ShowConverted(int column, int line);
+    // A converted field's remembered value in the form and font that fit its width now; a typed
+    // amount the user has left in the font that shows it whole, if any.
+    void ShowAmount(int column, int line);
+    void ShowTypedAmount(CEdit* field);
     // Text the page itself writes into a field: its handlers then only recompute the totals.
     void WriteField(CEdit* field, const CString& text);
     void SetFieldFont(CEdit* field, HFONT font);

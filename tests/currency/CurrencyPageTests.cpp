@@ -246,7 +246,7 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
 // Converted amounts of 12 and 17 integer digits on every shape but the large square, with the
 // input panel down and up: each converted field shows its amount whole or rounded at its last
 // digit shown, inside the field's text area in the font it is drawn with, the focused one too; the
-// typed amount stays as typed. A turn to a wider screen shows digits the narrow one rounded away, from the amount
+// typed amount stays as typed, whole in a smaller font where one holds it. A turn to a wider screen shows digits the narrow one rounded away, from the amount
 // itself; Clear All forgets the amounts, and a field the user types into takes the usual font.
 TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWidth) {
     SelectColumns(Usd, Eur, Gbp); // rates 1, 1.25, 2
@@ -270,6 +270,17 @@ TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWid
             const std::wstring screen =
                 std::to_wstring(shape.cx) + L"x" + std::to_wstring(shape.cy) + (panelUp ? L" up" : L"");
             EXPECT_EQ(Field(0, 0), L"987654321987.99") << screen;
+            {
+                // The typed amount, left, shows whole in the largest font that holds it, if any.
+                CEdit& typed = *page.GetAmountField(0, 0);
+                CRect area;
+                typed.GetRect(&area);
+                LOGFONTW drawn{};
+                typed.GetFont()->GetLogFont(&drawn);
+                EXPECT_TRUE(testsupport::WidthInItsFont(typed, Field(0, 0)) <= area.Width() - 1 ||
+                            std::abs(drawn.lfHeight) == kSmallestTotalHeight)
+                    << screen;
+            }
             for (int line = 0; line < 2; ++line)
                 for (int column = 1; column < 3; ++column) {
                     CEdit& field = *page.GetAmountField(column, line);
@@ -290,7 +301,7 @@ TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWid
     // Typed into, a converted field keeps the user's text in the fields' usual font.
     Type(1, 1, L"5");
     EXPECT_EQ(Field(1, 1), L"5");
-    EXPECT_EQ(page.GetAmountField(1, 1)->SendMessage(WM_GETFONT), page.GetAmountField(0, 0)->SendMessage(WM_GETFONT));
+    EXPECT_EQ(page.GetAmountField(1, 1)->SendMessage(WM_GETFONT), page.GetAmountField(0, 2)->SendMessage(WM_GETFONT));
     // Cleared amounts do not come back at the next layout pass.
     page.OnClearAll();
     device::ui::SetSipUp(false);
