@@ -6,6 +6,7 @@
 #include "platform/system/DeviceTime.h"
 #include "resources/resource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cwchar>
@@ -62,13 +63,6 @@ double ReadRate(const CString& text) {
     return ReadValidRate(text, rate) ? rate : 0.0;
 }
 
-CString FormatConverted(double amount, double rateFrom, double rateTo) {
-    double value = 0;
-    if (!ConvertAmount(amount, rateFrom, rateTo, value)) return CString();
-    const std::vector<CString> forms = RoundedForms(value, 8);
-    return forms.empty() ? CString() : LanguageNumberText(forms.front());
-}
-
 namespace {
 double SumAmounts(const std::vector<CString>& texts) {
     double sum = 0;
@@ -96,7 +90,11 @@ CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<
 }
 
 CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits) {
-    return FirstFormThatFits(RoundedForms(value, 8), fits);
+    const std::vector<CString> forms = RoundedForms(value, 8);
+    if (forms.empty()) return CString();
+    const auto fitting = std::find_if(forms.begin(), forms.end(),
+                                      [&](const CString& form) { return fits(LanguageNumberText(form)); });
+    return LanguageNumberText(fitting != forms.end() ? *fitting : forms.back());
 }
 
 std::vector<CurrencyFeedRecord> ParseCurrencyFeedReply(const CString& reply) {

@@ -42,10 +42,6 @@ bool IsValidRate(const CString& text);
 CString StoredRateText(const CString& text);
 // The rate's value, or 0 (no conversion, the fields stay empty) for a text that is no valid rate.
 double ReadRate(const CString& text);
-// The converted field's text: "%.8f" rounded to the significant digits a number holds (the first
-// of RoundedForms with eight decimals), in the program's language; empty for a result
-// ConvertAmount refused.
-CString FormatConverted(double amount, double rateFrom, double rateTo);
 // "%.2f" of the sum of the texts, added in order (empty and unreadable texts count 0), in the
 // program's language.
 CString FormatTotal(const std::vector<CString>& texts);
@@ -56,7 +52,8 @@ std::vector<CString> TotalForms(double sum);
 // fits, in the program's language, else "Too large".
 CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits);
 // A converted amount as its field can show it: the first of RoundedForms with eight decimals that
-// fits, in the program's language, else "Too large".
+// fits, in the program's language. A field holds numbers only: where none fits, the shortest
+// (the field scrolls to show the rest); empty for a value that is no number.
 CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits);
 // Pixels a total keeps free at each side of its cell: the column line over the outer pixel and
 // two clear pixels beside it.

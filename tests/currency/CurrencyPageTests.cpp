@@ -164,13 +164,16 @@ TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
 }
 
 // A converted amount shows eight decimals where a number holds them, else the digits it holds,
-// rounded as the totals are, never digits of its binary value.
+// rounded as the totals are, never digits of its binary value; in a field too narrow for any form,
+// the shortest, never a word the field would refuse.
 TEST(CurrencyTotals, ConvertedAmountsShowOnlyTheDigitsANumberHolds) {
-    EXPECT_EQ(FormatConverted(999999999999.99, 0.8, 1), CString(L"799999999999.992"));
-    EXPECT_EQ(FormatConverted(2, 1.25, 2), CString(L"1.25000000"));
-    EXPECT_EQ(FormatConverted(1e20, 1, 1), CString(L"100000000000000000000")) << "all its digits true";
-    EXPECT_EQ(FormatConverted(-37250052159876543.0, 1, 1), CString(L"-3.72500521598765e16"));
-    EXPECT_EQ(FormatConverted(1e308, 10, 1), CString(L"")) << "beyond a number: no text";
+    const auto any = [](const CString&) { return true; };
+    EXPECT_EQ(FormatConvertedToFit(999999999999.99 * 0.8, any), CString(L"799999999999.992"));
+    EXPECT_EQ(FormatConvertedToFit(1.25, any), CString(L"1.25000000"));
+    EXPECT_EQ(FormatConvertedToFit(1e20, any), CString(L"100000000000000000000")) << "all its digits true";
+    EXPECT_EQ(FormatConvertedToFit(-37250052159876543.0, any), CString(L"-3.72500521598765e16"));
+    EXPECT_EQ(FormatConvertedToFit(1e308 * 10, any), CString(L"")) << "beyond a number: no text";
+    EXPECT_EQ(FormatConvertedToFit(3725005215.99, [](const CString&) { return false; }), CString(L"4e9"));
 }
 
 // Amounts of 1 to 20 digits, with and without decimals, on every shape with the input panel
