@@ -14,8 +14,8 @@ double ReadFigure(const CString& text) {
     for (int length = text.GetLength(); length > 0; --length) {
         const TypedNumber leading = ReadTypedNumber(text.Left(length));
         if (leading.state != TypedNumberState::Number) continue;
-        // Nothing readable, or a number too large to be an amount ("1e999"), counts as 0.
-        return std::isfinite(leading.value) ? leading.value : 0.0;
+        // A number too large to be an amount ("1e999") stays that: its figures say "Too large".
+        return leading.value;
     }
     return 0.0;
 }
@@ -44,7 +44,7 @@ CString FormatAmountToFit(double amount, const std::function<bool(const CString&
 
 double TipTaxFigures::Total() const {
     double total = amount;
-    if (addTax) total += taxPercent * amount * 0.01;
-    if (addTip) total += tipPercent * amount * 0.01;
+    if (addTax) total += TaxAmount();
+    if (addTip) total += TipAmount();
     return total;
 }

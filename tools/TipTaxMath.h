@@ -25,10 +25,16 @@ struct TipTaxFigures {
     bool addTip = true;
     bool addTax = true;
 
-    double TipAmount() const { return amount * tipPercent * 0.01; }
-    double TaxAmount() const { return amount * taxPercent * 0.01; }
+    double TipAmount() const { return Share(tipPercent); }
+    double TaxAmount() const { return Share(taxPercent); }
     // The bill with the tip and the tax whose boxes are checked.
     double Total() const;
+
+private:
+    // percent % of the bill: none of a bill too large to be a number (not "no number").
+    double Share(double percent) const {
+        return percent == 0 && !std::isnan(amount) ? 0.0 : amount * percent * 0.01;
+    }
 };
 
 // A percentage is accepted from 0 to 100, both included; one not yet a number (NaN) is not
