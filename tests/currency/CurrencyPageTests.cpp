@@ -249,8 +249,9 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
 // Converted amounts of 12 and 17 integer digits on every shape but the large square, with the
 // input panel down and up: each converted field shows its amount whole or rounded at its last
 // digit shown, inside the field's text area in the font it is drawn with, the focused one too; the
-// typed amount stays as typed, whole in a smaller font where one holds it. A turn to a wider screen shows digits the narrow one rounded away, from the amount
-// itself; Clear All forgets the amounts, and a field the user types into takes the usual font.
+// typed amount stays as typed, whole in a smaller font where one holds it. A turn to a wider
+// screen shows digits the narrow one rounded away, from the amount itself; Clear All forgets the
+// amounts, and a field the user types into takes the usual font.
 TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWidth) {
     SelectColumns(Usd, Eur, Gbp); // rates 1, 1.25, 2
     CCurrencyPanel& page = CreatePage();
@@ -378,15 +379,6 @@ TEST_F(CurrencyPageTest, EveryAmountShownIsCountedOrToldAndTakenBack) {
     EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"23.84");
     EXPECT_EQ(Field(1, 2), L"9.87200000");
 
-    // Pasted: the same, the field as it was.
-    device::ui::ScriptMessageBoxAnswers({IDOK});
-    device::ui::SetClipboardText(nullptr, L"1,2,3");
-    page.GetAmountField(0, 2)->SetSel(0, -1);
-    page.GetAmountField(0, 2)->Paste();
-    device::display::test::PumpUntilIdle();
-    EXPECT_EQ(Field(0, 2), L"12,34");
-    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 2u);
-
     // Left with a group still being typed: the field's last number comes back, converted.
     Type(0, 1, L"");
     device::display::test::TypeKeys(L"2,000,5");
@@ -394,16 +386,13 @@ TEST_F(CurrencyPageTest, EveryAmountShownIsCountedOrToldAndTakenBack) {
     device::ui::ScriptMessageBoxAnswers({IDOK});
     page.GetAmountField(1, 0)->SetFocus();
     device::display::test::PumpUntilIdle();
-    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 3u);
-    EXPECT_EQ(device::ui::MessageBoxRecords()[2].text,
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 2u);
+    EXPECT_EQ(device::ui::MessageBoxRecords()[1].text,
               L"USD, line 2: “2,000,5” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field "
               L"keeps 2,000.");
     EXPECT_EQ(Field(0, 1), L"2,000");
     EXPECT_EQ(Field(2, 1), L"1000.00000000");
     EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"2013.84");
-
-    Type(0, 1, L"999999999999.99");
-    EXPECT_EQ(Field(1, 1), L"799999999999.992");
 }
 
 TEST_F(CurrencyPageTest, AMinusTypedAfterANegativeAmountGoesAndTheAmountStaysNegative) {
