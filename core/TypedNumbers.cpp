@@ -116,12 +116,15 @@ TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs, bool sig
     return result;
 }
 
-// True when after is before with one character put in: a key typed, not a paste.
-bool OneCharacterAdded(const CString& before, const CString& after) {
-    if (after.GetLength() != before.GetLength() + 1) return false;
+// True when after is before with one character put in, in place of a selection or not: a key
+// typed, not a paste.
+bool OneKeyTyped(const CString& before, const CString& after) {
+    const int b = before.GetLength(), a = after.GetLength();
     int same = 0;
-    while (same < before.GetLength() && before[same] == after[same]) ++same;
-    return before.Mid(same) == after.Mid(same + 1);
+    while (same < b && same < a && before[same] == after[same]) ++same;
+    int sameEnd = 0;
+    while (sameEnd < b - same && sameEnd < a - same && before[b - 1 - sameEnd] == after[a - 1 - sameEnd]) ++sameEnd;
+    return a - same - sameEnd == 1;
 }
 
 CString LoadText(UINT id) {
@@ -189,7 +192,7 @@ void CNumberEdit::FilterEntry() {
         if (trimmed != text) PutBack(trimmed);
         return;
     case TypedNumberState::BadCharacter:
-        if (OneCharacterAdded(m_accepted, text)) {
+        if (OneKeyTyped(m_accepted, text)) {
             MessageBeep(0xFFFFFFFFu);
             PutBack(m_accepted);
             return;

@@ -338,6 +338,10 @@ TEST_F(CurrencyPageTest, FilterRemovesTheCharacterThatBreaksTheNumber) {
     EXPECT_EQ(device::ui::BeepCount(), beeps + 2);
     Type(2, 2, L"1e5");
     EXPECT_EQ(Field(2, 2), L"1e5");
+    page.GetAmountField(2, 2)->SetSel(0, -1);
+    device::display::test::TypeKeys(L"x"); // a key over the selection: dropped like any other
+    EXPECT_EQ(Field(2, 2), L"1e5");
+    EXPECT_EQ(device::ui::BeepCount(), beeps + 3);
 }
 
 // English: a comma separates groups of three digits ("1,234,567"), and stands for the decimal
