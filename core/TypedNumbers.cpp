@@ -107,7 +107,6 @@ TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs, bool sig
     if (own != Reading::Number) other = ReadInSigns(t, Swapped(signs), signedExponent, plain);
     if (own == Reading::Number || other == Reading::Number) {
         result.state = TypedNumberState::Number;
-        result.otherWriting = own != Reading::Number;
         result.plain = CString(plain.c_str());
         result.value = std::wcstod(plain.c_str(), nullptr);
     } else if (own == Reading::Prefix || other == Reading::Prefix) {

@@ -34,8 +34,6 @@ struct TypedNumber {
     // decimal sign, no group separators, no blanks around it) and its value.
     CString plain;
     double value = 0;
-    // A Number read in the other language's writing ("1,5" in English).
-    bool otherWriting = false;
 };
 
 // A typed text read in the signs given, blanks around it aside. A number is an optional leading

@@ -3,7 +3,6 @@
 #include "core/NumberForms.h"
 #include "core/TypedNumbers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,26 +19,9 @@ double ReadFigure(const CString& text) {
     return 0.0;
 }
 
-namespace {
-CString PlainAmount(double amount) {
-    CString text;
-    text.Format(L"%.2f", amount);
-    return text;
-}
-} // namespace
-
-CString FormatAmount(double amount) {
-    if (std::isnan(amount)) return CString();
-    return LanguageNumberText(PlainAmount(amount));
-}
-
 CString FormatAmountToFit(double amount, const std::function<bool(const CString&)>& fits) {
     if (std::isnan(amount)) return CString();
-    std::vector<CString> forms;
-    if (std::isfinite(amount)) forms.push_back(PlainAmount(amount));
-    for (const CString& form : RoundedForms(amount, 2))
-        if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
-    return FirstFormThatFits(forms, fits);
+    return FirstFormThatFits(RoundedForms(amount, 2), fits);
 }
 
 double TipTaxFigures::Total() const {

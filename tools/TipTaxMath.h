@@ -6,16 +6,12 @@
 #include <cmath>
 #include <functional>
 
-// A figure as typed, in the program's language (ReadTypedNumber): the longest leading part that
-// reads as a number, else 0; NaN for a figure still on its way to a number ("1,2" in English on
-// its way to "1,234"), so that nothing computed from it shows yet.
+// A figure as typed (ReadTypedNumber): the longest leading part that reads as a number, else 0;
+// NaN for a figure still being typed ("1,234,5"), so that nothing computed from it shows yet.
 double ReadFigure(const CString& text);
-// "%.2f" of an amount in the program's language; empty for NaN (a figure not yet a number).
-CString FormatAmount(double amount);
-// The amount as a cell can show it (fits says whether a text does): "%.2f" whole when it fits,
-// else the first of its rounded forms (RoundedForms with two decimals) that fits, in the
-// program's language; else, and for an amount beyond what a number holds, "Too large". Empty for
-// NaN.
+// The amount as a cell can show it (fits says whether a text does): the first of its rounded
+// forms (RoundedForms with two decimals: "%.2f" first) that fits, in the program's language;
+// else, and for an amount beyond what a number holds, "Too large". Empty for NaN.
 CString FormatAmountToFit(double amount, const std::function<bool(const CString&)>& fits);
 
 struct TipTaxFigures {

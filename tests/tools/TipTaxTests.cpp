@@ -36,7 +36,7 @@ TEST(TipTaxMath, FiguresReadTheirLeadingNumber) {
     EXPECT_DOUBLE_EQ(f.Total(), 88.0);
     f.addTax = false;
     EXPECT_DOUBLE_EQ(f.Total(), 80.0);
-    EXPECT_EQ(std::wstring(FormatAmount(2.0 / 3.0)), L"0.67");
+    EXPECT_EQ(std::wstring(FormatAmountToFit(2.0 / 3.0, [](const CString&) { return true; })), L"0.67");
     EXPECT_TRUE(IsPercentInRange(0));
     EXPECT_TRUE(IsPercentInRange(100));
     EXPECT_FALSE(IsPercentInRange(100.01));
@@ -148,7 +148,9 @@ TEST_F(TipTaxTest, APercentageAboveAHundredIsRefusedAndUndone) {
     EXPECT_EQ(records[0].text, L"Value must be between 0% and 100%");
     const std::wstring restored = Text(m_dlg.m_editTipPercent);
     EXPECT_LE(ReadFigure(restored.c_str()), 100.0);
-    EXPECT_EQ(Text(m_dlg.m_staticTipAmount), L"= " + std::wstring(FormatAmount(50 * ReadFigure(restored.c_str()) * 0.01)));
+    CString tip;
+    tip.Format(L"= %.2f", 50 * ReadFigure(restored.c_str()) * 0.01);
+    EXPECT_EQ(Text(m_dlg.m_staticTipAmount), std::wstring(tip));
 }
 
 TEST_F(TipTaxTest, LettersAreRemovedAndAnEmptiedEditGetsZeroBack) {
