@@ -1,10 +1,8 @@
 // Reading typed numbers in the program's language or, where they mean nothing there, in the other
-// language's writing; writing the program's numbers in the language; the forms' numeric fields.
+// language's writing; writing the program's numbers in the language.
 
 #include "core/TypedNumbers.h"
 
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/WinUser.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -17,9 +15,6 @@
 namespace {
 
 constexpr wchar_t kNoBreakSpace = 0x00A0;
-// Posted by a field left holding an unfinished number, so that the message comes once the focus
-// has moved rather than in the middle of the move.
-constexpr UINT kTellLeftUnfinished = WM_USER + 0x151;
 
 bool IsBlank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) || c == kNoBreakSpace; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -115,17 +110,6 @@ TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs, bool sig
     return result;
 }
 
-// True when after is before with one character put in, in place of a selection or not: a key
-// typed, not a paste.
-bool OneKeyTyped(const CString& before, const CString& after) {
-    const int b = before.GetLength(), a = after.GetLength();
-    int same = 0;
-    while (same < b && same < a && before[same] == after[same]) ++same;
-    int sameEnd = 0;
-    while (sameEnd < b - same && sameEnd < a - same && before[b - 1 - sameEnd] == after[a - 1 - sameEnd]) ++sameEnd;
-    return a - same - sameEnd == 1;
-}
-
 CString LoadText(UINT id) {
     CString text;
     text.LoadString(id);
@@ -169,86 +153,4 @@ CString LanguageNumberText(const CString& plain, const NumberSigns& signs) {
 
 CString LanguageNumberText(const CString& plain) { return LanguageNumberText(plain, LanguageNumberSigns()); }
 
-// [SECTION] The numeric field
-
-BEGIN_MESSAGE_MAP(CNumberEdit, CEdit)
-    ON_WM_KILLFOCUS()
-    ON_MESSAGE(kTellLeftUnfinished, &CNumberEdit::OnTellLeftUnfinished)
-END_MESSAGE_MAP()
-
-void CNumberEdit::FilterEntry() {
-    if (!GetSafeHwnd()) return;
-    CString text;
-    GetWindowText(text);
-    if (text == m_accepted) return;
-    const CString trimmed(std::wstring(WithoutOuterBlanks(text)).c_str());
-    switch (ReadTypedNumber(trimmed).state) {
-    case TypedNumberState::Number:
-        m_counted = trimmed;
-        [[fallthrough]];
-    case TypedNumberState::Unfinished:
-        m_accepted = trimmed;
-        if (trimmed != text) PutBack(trimmed);
-        return;
-    case TypedNumberState::BadCharacter:
-        if (OneKeyTyped(m_accepted, text)) {
-            MessageBeep(0xFFFFFFFFu);
-            PutBack(m_accepted);
-            return;
-        }
-        break;
-    case TypedNumberState::NoMeaning: break;
-    }
-    // A separator, point or exponent where no number has one, or a paste that is no number: the
-    // keys after it would build another number, so the user is told and the field keeps what it
-    // held.
-    const CString before = m_accepted;
-    PutBack(before);
-    Tell(text, before);
-}
-
-void CNumberEdit::PutBack(const CString& text) {
-    m_accepted = text; // setting the text runs the filter again, which takes it as it stands
-    SetWindowText(text);
-    const int length = text.GetLength();
-    SetSel(length, length);
-    SendMessage(EM_SCROLLCARET);
-}
-
-void CNumberEdit::Tell(const CString& refused, const CString& kept) {
-    // Line ends and tabs of a paste would break the message's lines.
-    CString shown = refused;
-    for (wchar_t c : {L'\r', L'\n', L'\t'}) shown.Replace(c, L' ');
-    CString first;
-    first.Format(LoadText(IDS_NUMBER_NOT_A_NUMBER), static_cast<LPCWSTR>(m_name ? m_name() : CString()),
-                 static_cast<LPCWSTR>(shown));
-    CString last;
-    if (kept.IsEmpty()) last = LoadText(IDS_NUMBER_FIELD_EMPTY);
-    else last.Format(LoadText(IDS_NUMBER_FIELD_KEEPS), static_cast<LPCWSTR>(kept));
-    CWnd* owner = GetParent();
-    ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, first + L"\n" + LoadText(IDS_NUMBER_HOW_WRITTEN) + L"\n\n" + last,
-                 nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
-
-void CNumberEdit::OnKillFocus(CWnd* pNewWnd) {
-    CString text;
-    GetWindowText(text);
-    if (ReadTypedNumber(text).state == TypedNumberState::Unfinished) {
-        m_leftUnfinished = text;
-        m_puttingBack = true;
-        PutBack(m_counted);
-        m_puttingBack = false;
-        PostMessage(kTellLeftUnfinished);
-    }
-    CEdit::OnKillFocus(pNewWnd);
-}
-
-LRESULT CNumberEdit::OnTellLeftUnfinished(WPARAM, LPARAM) {
-    if (m_leftUnfinished.IsEmpty()) return 0;
-    const CString refused = m_leftUnfinished;
-    m_leftUnfinished.Empty();
-    CString now;
-    GetWindowText(now);
-    Tell(refused, now);
-    return 0;
-}
+CString WithoutBlanksAround(LPCWSTR text) { return CString(std::wstring(WithoutOuterBlanks(text)).c_str()); }

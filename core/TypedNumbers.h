@@ -6,10 +6,6 @@
 // that a field counts the number it shows, or says that it shows none.
 
 #include "platform/base/CString.h"
-#include "platform/framework/BasicControls.h"
-#include "platform/framework/MessageMap.h"
-
-#include <functional>
 
 struct NumberSigns {
     WCHAR decimal = L'.';
@@ -57,37 +53,5 @@ CString LanguageNumberText(const CString& plain, const NumberSigns& signs);
 // The same in the program's language.
 CString LanguageNumberText(const CString& plain);
 
-// A numeric field of a form: an edit whose parent runs FilterEntry at each change of its text
-// (EN_UPDATE). At every moment it holds a number, the empty text, or a number still being typed;
-// it never holds a text that no typing can make a number of.
-class CNumberEdit : public CEdit {
-public:
-    // What the field's messages call it: the currency and the line, or the field's label.
-    void SetFieldName(std::function<CString()> name) { m_name = std::move(name); }
-
-    // A key no number holds is dropped with a beep, the field as it was. Any other text that is
-    // no number and cannot become one by typing on (typed, pasted) is told in a message that
-    // names the field, and the field gets back the text it held before the change. Blanks around
-    // a number go.
-    void FilterEntry();
-    // True while the field puts back its last number after it was left holding an unfinished one:
-    // its owner converts the field's text although the field may no longer have the focus.
-    bool IsPuttingBack() const { return m_puttingBack; }
-
-protected:
-    // A field left with a number still being typed ("1,234,5") gets back the last number it
-    // held (or the empty text), and the message says so once the focus has moved.
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg LRESULT OnTellLeftUnfinished(WPARAM, LPARAM);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    void PutBack(const CString& text);
-    void Tell(const CString& refused, const CString& kept);
-
-    std::function<CString()> m_name;
-    CString m_accepted;     // the text the field holds as the filter took it
-    CString m_counted;      // the last text it held that was a number
-    CString m_leftUnfinished; // the unfinished text the field was left with, until told
-    bool m_puttingBack = false;
-};
+// The text without the blanks around it (a pasted number often brings a space or a line end).
+CString WithoutBlanksAround(LPCWSTR text);

@@ -24,42 +24,6 @@ CString FieldText(CEdit* field) {
     return text;
 }
 
-using FitTest = std::function<bool(const CString&)>;
-
-// A number's text and the font its cell shows it in.
-struct FittedText {
-    CString text;
-    HFONT font = nullptr;
-};
-
-// A number's text for a cell room pixels wide and the largest of fonts that holds it (fonts go
-// from the largest down; a null one is the cell's default, the system font). format gives the
-// first of its forms, the truest first, that passes the test it is handed: the form fits in one
-// of the fonts. A text none holds (the "Too large" of a cell too narrow even for that) gets the
-// smallest font.
-FittedText FitInFonts(CWnd& cell, const std::vector<HFONT>& fonts, int room,
-                      const std::function<CString(const FitTest&)>& format) {
-    CClientDC dc(&cell);
-    CFont* old = nullptr;
-    // The place in fonts of the first that holds text; none when none does.
-    auto fontFor = [&](const CString& text) -> std::optional<size_t> {
-        for (size_t i = 0; i < fonts.size(); ++i) {
-            const HFONT font = fonts[i] ? fonts[i] : static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
-            CFont* previous = dc.SelectObject(CFont::FromHandle(font));
-            if (!old) old = previous;
-            if (dc.GetTextExtent(text).cx <= room) return i;
-        }
-        return std::nullopt;
-    };
-    FittedText fitted;
-    fitted.text = format([&](const CString& form) { return fontFor(form).has_value(); });
-    const std::optional<size_t> chosen = fontFor(fitted.text);
-    if (chosen) fitted.font = fonts[*chosen];
-    else if (!fonts.empty()) fitted.font = fonts.back();
-    if (old) dc.SelectObject(old);
-    return fitted;
-}
-
 } // namespace
 
 CEdit* CCurrencyPanel::GetAmountField(int column, int line) const {
@@ -80,6 +44,9 @@ void CCurrencyPanel::CreateLine(int line) {
         const CurrencyPlace place = FieldPlace(column, line < 3 ? line : 2);
         RECT rect{place.x, place.y, place.x + place.cx, place.y + place.cy};
         field->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, rect, this, kFieldIds[column]);
+        if (line == 0 && column == 0) m_fieldFont = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
+        // A typed amount the user has left shows whole in the largest of these that holds it.
+        field->SetFittingFonts(FittingFonts(m_fieldFont));
         // Named in its messages by its column's currency as chosen when the message comes.
         field->SetFieldName([this, column, line] {
             CString form, name;
@@ -89,7 +56,6 @@ void CCurrencyPanel::CreateLine(int line) {
         });
         m_fields[column][line] = field;
         m_converted[column][line].reset();
-        if (line == 0 && column == 0) m_fieldFont = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
     }
     m_nLines = line + 1;
 }
@@ -210,10 +176,12 @@ void CCurrencyPanel::ConvertLine(int column, int line) {
 }
 
 void CCurrencyPanel::ShowAmount(int column, int line) {
-    CEdit* field = m_fields[column][line];
+    CNumberEdit* field = m_fields[column][line];
     if (!field || !field->m_hWnd) return;
     if (!m_converted[column][line]) {
-        if (field->m_hWnd != ::GetFocus()) ShowTypedAmount(field);
+        // A typed amount stays as typed; once the user has left it, it shows whole in the largest
+        // font that holds it, else from its first digit on rather than its last.
+        if (field->m_hWnd != ::GetFocus()) field->ShowLeft();
         return;
     }
     CRect area;
@@ -228,24 +196,7 @@ void CCurrencyPanel::ShowAmount(int column, int line) {
     if (FieldText(field) != shown.text) WriteField(field, shown.text);
 }
 
-void CCurrencyPanel::ShowTypedAmount(CEdit* field) {
-    // A typed amount stays as typed; once the user has left it, it shows whole in the largest
-    // font that holds it, else from its first digit on rather than its last.
-    const CString typed = FieldText(field);
-    if (typed.IsEmpty()) return;
-    CRect area;
-    field->GetRect(&area);
-    SetFieldFont(field, FitInFonts(*field, FittingFonts(m_fieldFont), area.Width() - 1, [&](const FitTest&) {
-                            return typed;
-                        }).font);
-    field->SetSel(0, 0);
-}
-
-void CCurrencyPanel::WriteField(CEdit* field, const CString& text) {
-    m_bWritingField = true;
-    field->SetWindowText(text);
-    m_bWritingField = false;
-}
+void CCurrencyPanel::WriteField(CNumberEdit* field, const CString& text) { field->WriteText(text); }
 
 void CCurrencyPanel::SetFieldFont(CEdit* field, HFONT font) {
     if (reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT)) != font)
@@ -289,20 +240,63 @@ void CCurrencyPanel::RecomputeTotals() {
 }
 
 void CCurrencyPanel::ConvertFrom(int column) {
-    // The page's own writing of a field converts nothing: only the user's entry does, and a field
-    // that takes back its last number as it is left.
-    if (!m_bWritingField) {
-        const HWND focused = ::GetFocus();
-        for (int line = 0; line < m_nLines; ++line) {
-            CNumberEdit* field = m_fields[column][line];
-            if (!field || (field->m_hWnd != focused && !field->IsPuttingBack())) continue;
-            // The user's entry is kept as typed, in the fields' usual font.
-            m_converted[column][line].reset();
-            SetFieldFont(field, m_fieldFont);
-            ConvertLine(column, line);
+    // Only the user's entry converts its line, from what the user typed: never the page's own
+    // writing of a field, nor a refused key or text taken back.
+    for (int line = 0; line < m_nLines; ++line) {
+        CNumberEdit* field = m_fields[column][line];
+        if (!field) continue;
+        switch (field->TakeEntry()) {
+        case CNumberEdit::Entry::None: continue;
+        case CNumberEdit::Entry::TakenBack:
+            // Left while still being typed: the line is again as it was before the typing began.
+            if (m_beforeTyping && m_beforeTyping->line == line && m_beforeTyping->column == column) {
+                RestoreLine();
+                continue;
+            }
+            break;
+        case CNumberEdit::Entry::Unfinished:
+            if (!m_beforeTyping || m_beforeTyping->line != line || m_beforeTyping->column != column)
+                KeepLineBeforeTyping(column, line);
+            break;
+        case CNumberEdit::Entry::Number:
+            if (m_beforeTyping && m_beforeTyping->line == line) {
+                // Typed back to the number it held: the line as it was, not converted from it.
+                if (m_beforeTyping->column == column && FieldText(field) == m_beforeTyping->texts[column]) {
+                    RestoreLine();
+                    continue;
+                }
+                m_beforeTyping.reset();
+            }
+            break;
         }
+        // The user's entry is kept as typed, in the fields' usual font.
+        m_converted[column][line].reset();
+        SetFieldFont(field, m_fieldFont);
+        ConvertLine(column, line);
     }
     RecomputeTotals();
+}
+
+void CCurrencyPanel::KeepLineBeforeTyping(int column, int line) {
+    LineBeforeTyping kept;
+    kept.column = column;
+    kept.line = line;
+    for (int c = 0; c < 3; ++c) {
+        // The typed field held its last number before the typing began.
+        kept.texts[c] = c == column ? m_fields[c][line]->NumberText() : FieldText(m_fields[c][line]);
+        kept.converted[c] = m_converted[c][line];
+    }
+    m_beforeTyping = kept;
+}
+
+void CCurrencyPanel::RestoreLine() {
+    const LineBeforeTyping kept = *m_beforeTyping;
+    m_beforeTyping.reset();
+    for (int c = 0; c < 3; ++c) {
+        m_converted[c][kept.line] = kept.converted[c];
+        if (FieldText(m_fields[c][kept.line]) != kept.texts[c]) WriteField(m_fields[c][kept.line], kept.texts[c]);
+    }
+    for (int c = 0; c < 3; ++c) ShowAmount(c, kept.line);
 }
 
 void CCurrencyPanel::OnChangeAmount1() { ConvertFrom(0); }
@@ -312,15 +306,6 @@ void CCurrencyPanel::OnChangeAmount3() { ConvertFrom(2); }
 void CCurrencyPanel::FilterColumn(int column) {
     for (int line = 0; line < m_nLines; ++line)
         if (CNumberEdit* field = m_fields[column][line]) field->FilterEntry();
-}
-
-void CCurrencyPanel::OnKillFocusAmount(UINT) {
-    // The field the user leaves (the notification names it) shows its typed amount whole.
-    const HWND left = reinterpret_cast<HWND>(GetCurrentMessage()->lParam);
-    for (int column = 0; column < 3; ++column)
-        for (int line = 0; line < m_nLines; ++line)
-            if (m_fields[column][line] && m_fields[column][line]->m_hWnd == left && !m_converted[column][line])
-                ShowTypedAmount(m_fields[column][line]);
 }
 
 void CCurrencyPanel::OnUpdateAmount1() { FilterColumn(0); }
@@ -337,6 +322,7 @@ void CCurrencyPanel::OnSetFocusAmount3() { OnSetFocusAmount1(); }
 void CCurrencyPanel::OnLButtonDown(UINT, CPoint) { CheckToolsStrip(); }
 
 void CCurrencyPanel::OnClearAll() {
+    m_beforeTyping.reset();
     for (int column = 0; column < 3; ++column)
         for (int line = 0; line < m_nLines; ++line) {
             m_converted[column][line].reset();

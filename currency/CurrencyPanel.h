@@ -15,7 +15,7 @@
 #include "controls/TransparentPicture.h"
 #include "core/CurrenciesDb.h"
 #include "core/RegistryKey.h"
-#include "core/TypedNumbers.h"
+#include "core/NumberEdit.h"
 #include "currency/ColumnCombo.h"
 #include "currency/CurrencyLogic.h"
 #include "platform/framework/BasicControls.h"
@@ -108,7 +108,6 @@ protected:
     afx_msg void OnSetFocusAmount2();
     afx_msg void OnSetFocusAmount3();
     afx_msg void OnSetFocusTips();
-    afx_msg void OnKillFocusAmount(UINT id);
     afx_msg LRESULT OnHidePanel(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
@@ -133,9 +132,12 @@ private:
     // A converted field's remembered value in the form and font that fit its width now; a typed
     // amount the user has left in the font that shows it whole, if any.
     void ShowAmount(int column, int line);
-    void ShowTypedAmount(CEdit* field);
     // Text the page itself writes into a field: its handlers then only recompute the totals.
-    void WriteField(CEdit* field, const CString& text);
+    void WriteField(CNumberEdit* field, const CString& text);
+    // The line a field is typed into, as it was before the number still being typed: the typed
+    // field's last number and the other fields as they stood. A field left unfinished gets it back.
+    void KeepLineBeforeTyping(int column, int line);
+    void RestoreLine();
     void SetFieldFont(CEdit* field, HFONT font);
     // The fonts a cell whose usual font is usual may show a number in, the largest first: the
     // usual one, then the totals' smaller ones.
@@ -231,8 +233,13 @@ private:
     // The font the fields are created with (null: the system font); a converted amount may be
     // shown in a smaller one.
     HFONT m_fieldFont = nullptr;
-    // Set while the page writes a field's text, so that its change notification converts nothing.
-    bool m_bWritingField = false;
+    // The line being typed into while its number is unfinished, as it was before.
+    struct LineBeforeTyping {
+        int column = 0, line = 0;
+        CString texts[3];
+        std::optional<double> converted[3];
+    };
+    std::optional<LineBeforeTyping> m_beforeTyping;
     double m_rate[3] = {0, 0, 0};
     DWORD m_selected[3] = {0, 0, 0};
 };

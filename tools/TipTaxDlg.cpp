@@ -138,6 +138,18 @@ BOOL CTipTaxDlg::OnInitDialog() {
     m_checkTip.SetCheck(1);
     m_checkTax.SetCheck(1);
     m_bPanelUp = m_placement.PanelUp();
+    {
+        // A long bill, left, shows whole in its own face at a smaller height where one holds it.
+        LOGFONTW bill{};
+        if (CFont* font = m_editAmount.GetFont(); font && font->GetSafeHandle()) font->GetLogFont(&bill);
+        std::vector<HFONT> fonts{reinterpret_cast<HFONT>(m_editAmount.SendMessage(WM_GETFONT))};
+        for (int i = 0; i < static_cast<int>(std::size(m_billFonts)); ++i) {
+            CreateToolFont(m_billFonts[i], 12 - i, bill.lfWeight ? bill.lfWeight : 400,
+                           bill.lfFaceName[0] ? bill.lfFaceName : L"Arial", 4, 0);
+            fonts.push_back(static_cast<HFONT>(m_billFonts[i].GetSafeHandle()));
+        }
+        m_editAmount.SetFittingFonts(fonts);
+    }
     m_editAmount.SetWindowText(L"0");
     m_editTipPercent.SetWindowText(L"0");
     m_editTaxPercent.SetWindowText(L"0");
@@ -195,6 +207,14 @@ void CTipTaxDlg::CheckPercent(CEdit& edit) {
 }
 
 void CTipTaxDlg::OnChangeTipPercent() {
+    if (m_editTipPercent.TakeEntry() != CNumberEdit::Entry::None) TipPercentChanged();
+}
+
+void CTipTaxDlg::OnChangeTaxPercent() {
+    if (m_editTaxPercent.TakeEntry() != CNumberEdit::Entry::None) TaxPercentChanged();
+}
+
+void CTipTaxDlg::TipPercentChanged() {
     if (!m_staticTipAmount.m_hWnd) return;
     CheckPercent(m_editTipPercent);
     ReadFigures();
@@ -202,7 +222,7 @@ void CTipTaxDlg::OnChangeTipPercent() {
     ShowTotal();
 }
 
-void CTipTaxDlg::OnChangeTaxPercent() {
+void CTipTaxDlg::TaxPercentChanged() {
     if (!m_staticTaxAmount.m_hWnd) return;
     CheckPercent(m_editTaxPercent);
     ReadFigures();
@@ -211,9 +231,9 @@ void CTipTaxDlg::OnChangeTaxPercent() {
 }
 
 void CTipTaxDlg::OnChangeAmount() {
-    if (!m_staticTotal.m_hWnd) return;
-    OnChangeTipPercent();
-    OnChangeTaxPercent();
+    if (m_editAmount.TakeEntry() == CNumberEdit::Entry::None || !m_staticTotal.m_hWnd) return;
+    TipPercentChanged();
+    TaxPercentChanged();
     ReadFigures();
     ShowTotal();
 }
@@ -233,8 +253,9 @@ void CTipTaxDlg::OnUpdateEdit(UINT nID) {
 }
 
 void CTipTaxDlg::OnKillFocusEdit(UINT nID) {
-    CWnd* edit = GetDlgItem(static_cast<int>(nID));
-    if (edit && edit->GetWindowTextLength() == 0) edit->SetWindowText(L"0");
+    // An emptied field reads 0 already: the 0 written into it changes no figure.
+    auto* edit = dynamic_cast<CNumberEdit*>(GetDlgItem(static_cast<int>(nID)));
+    if (edit && edit->GetWindowTextLength() == 0) edit->WriteText(L"0");
 }
 
 void CTipTaxDlg::OnSetFocusEdit(UINT nID) {
@@ -407,6 +428,7 @@ void CTipTaxDlg::OnDestroy() {
     m_brushTotal.DeleteObject();
     m_fontBold.DeleteObject();
     m_fontRegular.DeleteObject();
+    for (CFont& font : m_billFonts) font.DeleteObject();
 }
 
 LRESULT CTipTaxDlg::OnLeaveTool(WPARAM, LPARAM) { return LeaveToolWindow(this); }

@@ -4,7 +4,7 @@
 // "Service" pickers and the "Included in bill" table carry no data.
 
 #include "controls/DropDownSelector.h"
-#include "core/TypedNumbers.h"
+#include "core/NumberEdit.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dlg.h"
 #include "platform/framework/GdiObjects.h"
@@ -46,6 +46,8 @@ protected:
 
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnPaint();
+    // Each field's change notification: only the user's entry (or a number taken back) changes
+    // the figures.
     afx_msg void OnChangeTipPercent();
     afx_msg void OnChangeTaxPercent();
     afx_msg void OnChangeAmount();
@@ -72,6 +74,8 @@ private:
     void ShowTotal();
     void ShowFigures();
     void CheckPercent(CEdit& edit);
+    void TipPercentChanged();
+    void TaxPercentChanged();
     std::unique_ptr<CDropDownSelector> MakePicker(CComboBox& placeholder, UINT id, LPCTSTR row);
     void Draw(CDC& dc);
     int ScrollRange() const { return std::max(0, m_nContentBottom - m_nClientHeight); }
@@ -85,6 +89,8 @@ private:
     CFont m_fontRegular;
     CFont m_fontSmall;
     CFont m_fontTall;
+    // The bill's font at smaller heights, for a long bill the user has left.
+    CFont m_billFonts[4];
     bool m_bPanelUp = false;
     bool m_bChecking = false;
     toolwin::CToolPanelPlacement m_placement;

@@ -32,7 +32,7 @@ using namespace toolwin;
 
 BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_BN_CLICKED(IDC_CONVERTER_CLEAR, &CConverterDlg::OnClear)
-    ON_EN_CHANGE(IDC_CONVERTER_VALUE, &CConverterDlg::Convert)
+    ON_EN_CHANGE(IDC_CONVERTER_VALUE, &CConverterDlg::OnChangeValue)
     ON_WM_SHOWWINDOW()
     ON_WM_CTLCOLOR()
     ON_EN_SETFOCUS(IDC_CONVERTER_RESULT, &CConverterDlg::OnSetfocusResult)
@@ -149,6 +149,12 @@ BOOL CConverterDlg::OnInitDialog() {
     CreateToolFont(m_fieldFont, 13, 400, L"Arial", DEFAULT_QUALITY);
     m_resultField.SetFont(&m_fieldFont);
     m_valueField.SetFont(&m_fieldFont);
+    std::vector<HFONT> valueFonts{static_cast<HFONT>(m_fieldFont.GetSafeHandle())};
+    for (int i = 0; i < static_cast<int>(std::size(m_smallFieldFonts)); ++i) {
+        CreateToolFont(m_smallFieldFonts[i], 12 - i, 400, L"Arial", DEFAULT_QUALITY);
+        valueFonts.push_back(static_cast<HFONT>(m_smallFieldFonts[i].GetSafeHandle()));
+    }
+    m_valueField.SetFittingFonts(valueFonts);
     MeasureFieldWidth();
     CreateToolFont(m_lastFont, fontBase + 14, 500, face, ANTIALIASED_QUALITY);
     m_pFont = &m_lastFont;
@@ -334,7 +340,15 @@ void CConverterDlg::OnCloseupList() {
 
 // [SECTION] Conversion, value entry and the Edit menu
 
-void CConverterDlg::Convert() {
+void CConverterDlg::OnChangeValue() {
+    switch (m_valueField.TakeEntry()) {
+    case CNumberEdit::Entry::None: return;
+    case CNumberEdit::Entry::TakenBack: return Convert(false);
+    default: return Convert();
+    }
+}
+
+void CConverterDlg::Convert(bool tellBelowZero) {
     if (!m_category.GetSafeHwnd()) return; // a change before the controls are bound
     int c = m_category.GetCurSel();
     int f = m_fromList.GetCurSel();
@@ -352,7 +366,7 @@ void CConverterDlg::Convert() {
         if (f < 0 || t < 0) return;
         if (!ConvertTemperature(f, t, m_value, result)) {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
-            MessageBox(m_scratch, nullptr, MB_OK);
+            if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
             m_resultField.SetWindowText(L"0");
             ResultText = m_resultFitted = L"0";
         } else {
@@ -422,7 +436,7 @@ void CConverterDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
 void CConverterDlg::OnUpdateValue() { m_valueField.FilterEntry(); }
 
 void CConverterDlg::OnKillfocusValue() {
-    if (m_valueField.GetWindowTextLength() == 0) m_valueField.SetWindowText(L"0");
+    if (m_valueField.GetWindowTextLength() == 0) m_valueField.WriteText(L"0"); // read as 0 already
 }
 
 void CConverterDlg::OnSetfocusValue() {
@@ -718,6 +732,7 @@ void CConverterDlg::OnDestroy() {
     CDialog::OnDestroy();
     m_pFont = nullptr;
     for (CFont* font : {&m_labelFont, &m_buttonFont, &m_listFont, &m_fieldFont, &m_lastFont}) font->DeleteObject();
+    for (CFont& font : m_smallFieldFonts) font.DeleteObject();
     m_dialogBrush.DeleteObject();
     m_whiteBrush.DeleteObject();
     m_panelBrush.DeleteObject();

@@ -10,7 +10,7 @@
 #include "controls/TransparentPicture.h"
 #include "core/ConvertersDb.h"
 #include "core/RegistryKey.h"
-#include "core/TypedNumbers.h"
+#include "core/NumberEdit.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/Dlg.h"
 #include "platform/framework/GdiObjects.h"
@@ -93,7 +93,11 @@ protected:
     BOOL OnInitDialog() override;
 
     afx_msg void OnClear();
-    afx_msg void Convert();
+    // The value converted into the result; a temperature below absolute zero is told unless
+    // tellBelowZero is false (a value taken back that was told when it was typed).
+    void Convert(bool tellBelowZero = true);
+    // The user's entry in the value converts it; the program's writing and refused keys do not.
+    afx_msg void OnChangeValue();
     void ShowResult(); // the result value in its field, or a word when no number holds it
     CString WholeResultText(); // the result value with 15 significant digits, or that word
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
@@ -152,6 +156,8 @@ private:
 
     // Fonts handed to the controls; kept until the window goes.
     CFont m_labelFont, m_buttonFont, m_listFont, m_fieldFont, m_lastFont;
+    // The value field's font at smaller heights, for a long value the user has left.
+    CFont m_smallFieldFonts[4];
     CBrush m_whiteBrush;
     CBrush m_panelBrush;
 };
