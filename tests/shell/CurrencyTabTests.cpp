@@ -1,12 +1,14 @@
 // The Currencies tab in the real main window: the input panel comes up only for the user's own
 // entry in an amount field, every control stays reachable on every screen shape with the panel
-// up, and a letter typed on a column's combo does not change that column's currency.
+// up, a letter typed on a column's combo does not change that column's currency, and a key the
+// amount fields refuse changes nothing on the page.
 
 #include "MainWindowTestSupport.h"
 #include "currency/CurrencyPanel.h"
 #include "platform/display/HeadlessTest.h"
 #include "platform/system/Modules.h"
 #include "support/FreshPaint.h"
+#include "support/ModalSteps.h"
 #include "support/Screenshots.h"
 
 namespace shelltest {
@@ -177,6 +179,123 @@ TEST_F(CurrencyTabTest, EveryControlReachableAboveTheRaisedPanel) {
         device::ui::PumpUntilIdle();
         EXPECT_FALSE(Page()->GetStyle() & WS_VSCROLL) << "panel down again";
     }
+}
+
+// A key the amount fields refuse, typed at the end of a converted amount (1 LBP is
+// 0.0000034190... KWD, shown rounded) or of one shown in a smaller font, changes no field, no font
+// and no total: least of all the amount typed in another column. A number half-typed there and
+// left puts the line back as it was, told once. A separator that makes no number of a half-typed
+// one is told in one box, which names the text the field then holds, and the typing goes on from
+// there. English and German, portrait and landscape, with the input panel up.
+TEST_F(CurrencyTabTest, AKeyTheFieldsRefuseChangesNothingAndIsToldOnce) {
+    AfxInstallStringLoader();
+    PlaceModule(GERMAN_MODULE, InProgramFolder(L"LangsRes\\OndrelDeutsch.dll"));
+    HMODULE german = ::LoadLibraryW(InProgramFolder(L"LangsRes\\OndrelDeutsch.dll").c_str());
+    ASSERT_NE(german, nullptr);
+    // In name order: Euro 0, Kuwaiti Dinar 1, Lebanese Pound 2, Pound Sterling 3, US Dollar 4.
+    WriteDeviceFile(InProgramFolder(L"currs.lst"), "5\r\nEUR_Euro_1.1655#GBP_Pound Sterling_1.34228#KWD_Kuwaiti "
+                                                   "Dinar_3.26797#LBP_Lebanese Pound_1.11732e-05#USD_US Dollar_1#");
+    for (HMODULE language : {static_cast<HMODULE>(nullptr), german})
+        for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}}) {
+            SCOPED_TRACE(testing::Message() << (language ? "German " : "English ") << shape.cx << "x" << shape.cy);
+            // A number as the language writes it: German swaps the decimal sign and the group separator.
+            auto shown = [&](std::wstring english) {
+                if (language)
+                    for (wchar_t& c : english) c = c == L'.' ? L',' : c == L',' ? L'.' : c;
+                return english;
+            };
+            if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
+            device::ui::PumpUntilIdle();
+            device::ui::ClearMessageBoxRecords();
+            AfxSetResourceHandle(language);
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp", 2);  // LBP
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp2", 1); // KWD
+            CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp3", 3); // GBP
+            device::ui::SetScreenShape(shape.cx, shape.cy);
+            device::ui::SetSipUp(false);
+            Open();
+            TapTab(3);
+            CCurrencyPanel& page = *Page();
+            auto field = [&](int column, int line) -> CEdit& { return *page.GetAmountField(column, line); };
+            // Tapped at the end of its text, as a user adding a key does.
+            auto tapEnd = [&](int column, int line) {
+                CRect r;
+                field(column, line).GetWindowRect(&r);
+                device::display::test::Tap(CPoint(r.right - 3, r.CenterPoint().y));
+                device::ui::PumpUntilIdle();
+                ASSERT_EQ(::GetFocus(), field(column, line).m_hWnd);
+                const int end = field(column, line).GetWindowTextLength();
+                field(column, line).SetSel(end, end);
+            };
+            // Every field's text and font, and the totals.
+            auto look = [&] {
+                std::vector<std::wstring> seen;
+                for (int line = 0; line < 3; ++line)
+                    for (int column = 0; column < 3; ++column)
+                        seen.push_back(ShownText(field(column, line)) + L" font " +
+                                       std::to_wstring(field(column, line).SendMessage(WM_GETFONT)));
+                for (int id : {IDC_CUR_TOTAL1, IDC_CUR_TOTAL2, IDC_CUR_TOTAL3})
+                    seen.push_back(ShownText(*page.GetDlgItem(id)));
+                return seen;
+            };
+
+            tapEnd(0, 0);
+            device::display::test::TypeKeys(L"1");
+            tapEnd(0, 1);
+            device::display::test::TypeKeys(L"98765432109876543");
+            EXPECT_EQ(ShownText(field(1, 0)), shown(L"0.00000342"));
+            tapEnd(1, 0);
+            const std::vector<std::wstring> before = look();
+            const int beeps = device::ui::BeepCount();
+            for (int line : {0, 1})
+                for (const wchar_t* key : {L"x", L"-", L"ee"}) {
+                    tapEnd(1, line);
+                    device::display::test::TypeKeys(key);
+                    if (key[0] == L'e') { // a number being typed, its second "e" refused: the line
+                        EXPECT_EQ(ShownText(field(0, line)), L""); // waits, and is back once the
+                        device::display::test::TypeKeys(L"\b");    // number is as it was
+                    }
+                    EXPECT_EQ(look(), before) << "after \"" << std::string(key, key + wcslen(key)) << "\" on line "
+                                              << line + 1;
+                }
+            EXPECT_EQ(device::ui::BeepCount(), beeps + 6);
+
+            tapEnd(1, 0);
+            device::display::test::TypeKeys(L"e");
+            device::ui::ScriptMessageBoxAnswers({IDOK});
+            tapEnd(2, 2);
+            device::ui::PumpUntilIdle();
+            tapEnd(1, 0);
+            EXPECT_EQ(look(), before) << "left half-typed";
+            ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+            const std::wstring told = device::ui::MessageBoxRecords()[0].text;
+            EXPECT_NE(told.find(L"KWD"), std::wstring::npos) << told;
+            EXPECT_NE(told.find(shown(L"0.00000342e")), std::wstring::npos) << told;
+            EXPECT_EQ(told.substr(told.size() - 11), shown(L"0.00000342") + L".") << told;
+
+            // One box for one key, through the real modal loop that takes the focus.
+            device::ui::ClearMessageBoxRecords();
+            tapEnd(0, 2);
+            device::display::test::TypeKeys(shown(L"1,234,").c_str());
+            {
+                testsupport::ModalSteps ok({[] { testsupport::ModalSteps::Press(VK_RETURN); }});
+                device::display::test::TypeKeys(shown(L",").c_str());
+                device::ui::PumpUntilIdle();
+                EXPECT_TRUE(ok.Done());
+            }
+            device::ui::PumpUntilIdle();
+            ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+            const std::wstring refused = device::ui::MessageBoxRecords()[0].text;
+            EXPECT_NE(refused.find(shown(L"1,234,,")), std::wstring::npos) << refused;
+            EXPECT_EQ(refused.substr(refused.size() - 7), shown(L"1,234,") + L".") << refused;
+            EXPECT_EQ(ShownText(field(0, 2)), shown(L"1,234,"));
+            device::display::test::TypeKeys(L"567");
+            EXPECT_EQ(ShownText(field(0, 2)), shown(L"1,234,567"));
+            EXPECT_EQ(ShownText(field(2, 2)), shown(L"10.27659207")) << "1,234,567 LBP in GBP, typed on";
+        }
+    m_dlg->DestroyWindow();
+    AfxSetResourceHandle(nullptr);
+    ::FreeLibrary(german);
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "core/StorageFaults.h"
 #include "currency/CurrencyPanel.h"
 #include "platform/display/HeadlessTest.h"
+#include "platform/gdi/Recorder.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/SharedFont.h"
+#include "support/DrawnText.h"
 #include "support/Screenshots.h"
 #include "support/FileSizeLimit.h"
+#include "support/ShownNumbers.h"
 #include "tools/PackingListDlg.h"
 #include "tools/TipTaxDlg.h"
 #include "tools/ToolsPage.h"
@@ -938,6 +941,62 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
     m_dlg->DestroyWindow();
     AfxSetResourceHandle(nullptr);
     ::FreeLibrary(german);
+}
+
+// A long value typed into the converter, or a long bill into tip and tax, reads as typed once the
+// user has left it: whole in a smaller font where one holds it, else from its first digit in the
+// smallest with an ellipsis drawn where it goes on, never its last digits alone. Portrait and
+// landscape, with the input panel up.
+TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
+    int wholeInASmallerFont = 0;
+    for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}}) {
+        SCOPED_TRACE(testing::Message() << shape.cx << "x" << shape.cy);
+        OpenOnShape(shape);
+        TapTab(4);
+        TapToolIcon(kToolConverter);
+        auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
+        ASSERT_TRUE(conv && conv->IsWindowVisible());
+        CTipTaxDlg tip;
+        ASSERT_TRUE(tip.Create(IDD_TIP_TAX, &m_dlg->GetTabs()));
+        ::SetWindowLongPtrW(tip.m_hWnd, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(Tools()->m_hWnd));
+        const std::pair<CNumberEdit*, CWnd*> fields[] = {{&conv->m_valueField, &conv->m_fromList},
+                                                         {&tip.m_editAmount, &tip.m_editTipPercent}};
+        for (const auto& [field, next] : fields) {
+            field->GetParent()->ShowWindow(SW_SHOW);
+            device::ui::SetSipUp(true);
+            const HFONT usual = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
+            for (const std::wstring typed : {std::wstring(L"12345678901234567890"), std::wstring(60, L'7')}) {
+                field->SetFocus();
+                field->SetSel(0, -1);
+                device::display::test::TypeKeys(typed);
+                next->SetFocus();
+                device::ui::PumpUntilIdle();
+                EXPECT_EQ(ShownText(*field), typed);
+                CRect area;
+                field->GetRect(&area);
+                LOGFONTW drawn{};
+                field->GetFont()->GetLogFont(&drawn);
+                if (testsupport::WidthInItsFont(*field, typed.c_str()) <= area.Width() - 1) {
+                    wholeInASmallerFont += reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT)) != usual;
+                    continue;
+                }
+                EXPECT_EQ(std::abs(drawn.lfHeight), 9) << "the smallest font";
+                auto recorder = std::make_shared<device::gdi::CallRecorder>();
+                device::gdi::SetDefaultRecorder(recorder);
+                field->RedrawWindow();
+                device::ui::PumpUntilIdle();
+                device::gdi::SetDefaultRecorder(nullptr);
+                device::gdi::RecordedCall ellipsis;
+                ASSERT_TRUE(recorder->FindText(L"\x2026", ellipsis)) << "no sign that the value goes on";
+                EXPECT_LE(ellipsis.pos.x + testsupport::DrawnSize(ellipsis).cx, area.right);
+                EXPECT_EQ(field->SendMessage(EM_POSFROMCHAR, 0) & 0xFFFF, static_cast<LRESULT>(area.left))
+                    << "shown from its first digit";
+            }
+            device::ui::SetSipUp(false);
+        }
+        tip.DestroyWindow();
+    }
+    EXPECT_GT(wholeInASmallerFont, 0);
 }
 
 } // namespace
