@@ -16,7 +16,8 @@ namespace {
 // Posted by a field left holding an unfinished number, so that the message comes once the focus
 // has moved rather than in the middle of the move.
 constexpr UINT kTellLeftUnfinished = WM_USER + 0x151;
-constexpr wchar_t kEllipsis[] = L"\x2026";
+// Three points, as the program marks every text cut short.
+constexpr wchar_t kEllipsis[] = L"...";
 
 CString LoadText(UINT id) {
     CString text;

@@ -987,7 +987,7 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
                 device::ui::PumpUntilIdle();
                 device::gdi::SetDefaultRecorder(nullptr);
                 device::gdi::RecordedCall ellipsis;
-                ASSERT_TRUE(recorder->FindText(L"\x2026", ellipsis)) << "no sign that the value goes on";
+                ASSERT_TRUE(recorder->FindText(L"...", ellipsis)) << "no sign that the value goes on";
                 EXPECT_LE(ellipsis.pos.x + testsupport::DrawnSize(ellipsis).cx, area.right);
                 EXPECT_EQ(field->SendMessage(EM_POSFROMCHAR, 0) & 0xFFFF, static_cast<LRESULT>(area.left))
                     << "shown from its first digit";
