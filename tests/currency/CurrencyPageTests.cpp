@@ -637,4 +637,18 @@ TEST_F(CurrencyPageTest, SkinColoursAreTakenAndAnUnreadableSkinFallsBack) {
     EXPECT_EQ(page.m_crPanel, RGB(255, 0, 0));
 }
 
+// Small amounts keep three significant digits, never 0; no form of the largest reads as infinity.
+TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
+    const auto any = [](const CString&) { return true; };
+    EXPECT_EQ(FormatConvertedToFit(3.42e-12, any), CString(L"3.42e-12"));
+    EXPECT_EQ(FormatConvertedToFit(-1e-12, any), CString(L"-1e-12"));
+    EXPECT_EQ(FormatConvertedToFit(1e-9, any), CString(L"1e-9"));
+    EXPECT_EQ(FormatConvertedToFit(3.4229e-6, any), CString(L"0.00000342"));
+    EXPECT_EQ(FormatConvertedToFit(3.4229e-6, [](const CString& t) { return t.GetLength() < 9; }), CString(L"3.423e-6"));
+    EXPECT_EQ(TotalForms(0.05), std::vector<CString>{L"0.05"});
+    EXPECT_EQ(TotalForms(12.34), (std::vector<CString>{L"12.34", L"12.3", L"12", L"1.234e1", L"1.23e1", L"1.2e1", L"1e1"}));
+    const std::vector<CString> lowest = TotalForms(std::numeric_limits<double>::lowest()); // no "-1.8e308"
+    EXPECT_EQ(FirstFormThatFits(lowest, [](const CString& t) { return t.GetLength() <= 10; }), CString(L"Too large"));
+}
+
 } // namespace
