@@ -651,4 +651,30 @@ TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
     EXPECT_EQ(FirstFormThatFits(lowest, [](const CString& t) { return t.GetLength() <= 10; }), CString(L"Too large"));
 }
 
+// Rates a trillion apart: 1 typed, 3.4229e-12 or 3.4229e-6, shows its digits in every cell.
+TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
+    SetList({{L"SMA", L"A Small", L"3.4229e-6"}, {L"BIG", L"B Big", L"1e6"}, {L"USD", L"US Dollar", L"1"}});
+    SelectColumns(0, 1, 2);
+    CCurrencyPanel& page = CreatePage();
+    Type(0, 0, L"1");
+    for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}, SIZE{240, 240}}) {
+        device::ui::SetScreenShape(shape.cx, shape.cy);
+        page.SendMessage(WM_SETTINGCHANGE, 0, 0);
+        const std::pair<std::wstring, double> shown[] = {
+            {Field(1, 0).Str(), 3.4229e-12}, {Field(2, 0).Str(), 3.4229e-6}, {Text(IDC_CUR_TOTAL2).Str(), 3.4229e-12},
+            {Text(IDC_CUR_RATE1).Str(), 3.4229e-12}, {Text(IDC_CUR_RATE2).Str(), 3.4229e-6}};
+        for (const auto& [t, value] : shown) {
+            const size_t first = std::min(t.find_first_of(L"123456789"), t.size());
+            const size_t end = std::max(first, std::min(t.find(L'e'), t.size()));
+            EXPECT_TRUE(testsupport::ReadsAs(t.c_str(), value)) << shape.cx;
+            EXPECT_GE(std::count_if(t.begin() + first, t.begin() + end, iswdigit), 3) << t << " on " << shape.cx;
+        }
+        for (int id : {IDC_CUR_RATE1, IDC_CUR_RATE2}) {
+            CRect room;
+            page.GetDlgItem(id)->GetClientRect(&room);
+            EXPECT_LE(testsupport::WidthInItsFont(*page.GetDlgItem(id), Text(id)), room.Width()) << shape.cx;
+        }
+    }
+}
+
 } // namespace
