@@ -30,12 +30,14 @@ std::wstring_view WithoutOuterBlanks(LPCWSTR text) {
 NumberSigns Swapped(const NumberSigns& signs) { return NumberSigns{signs.group, signs.decimal}; }
 
 // The first character no typed number holds, or -1: anything but digits, "." and ",", one "e",
-// and a "-" as the first character.
+// and a "-" as the first character or right after the "e" (a small amount as the fields show
+// it: "3.42e-12").
 int BadCharacterAt(std::wstring_view t) {
     int exponents = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         const wchar_t c = t[i];
-        if (IsDigit(c) || c == L'.' || c == L',' || (c == L'-' && i == 0) || (c == L'e' && ++exponents == 1)) continue;
+        const bool sign = c == L'-' && (i == 0 || t[i - 1] == L'e');
+        if (IsDigit(c) || c == L'.' || c == L',' || sign || (c == L'e' && ++exponents == 1)) continue;
         return static_cast<int>(i);
     }
     return -1;
@@ -44,8 +46,8 @@ int BadCharacterAt(std::wstring_view t) {
 enum class Reading { Number, Prefix, None };
 
 // The text read as one writing of numbers: a number (its plain form in plain), the start of one,
-// or neither. An exponent may carry a sign only where signedExponent says so (the stores' texts).
-Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, bool signedExponent, std::wstring& plain) {
+// or neither. An exponent may carry a sign (a typed text's "+" is refused before it is read).
+Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, std::wstring& plain) {
     plain.clear();
     size_t i = 0;
     if (i < t.size() && t[i] == L'-') plain += t[i++];
@@ -82,7 +84,7 @@ Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, bool signedEx
 
     if (i < t.size() && (t[i] == L'e' || t[i] == L'E') && mantissaDigits > 0) {
         plain += t[i++];
-        if (signedExponent && i < t.size() && (t[i] == L'-' || t[i] == L'+')) plain += t[i++];
+        if (i < t.size() && (t[i] == L'-' || t[i] == L'+')) plain += t[i++];
         int exponentDigits = 0;
         for (; i < t.size() && IsDigit(t[i]); ++i, ++exponentDigits) plain += t[i];
         if (exponentDigits == 0) return i == t.size() ? Reading::Prefix : Reading::None;
@@ -94,12 +96,12 @@ Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, bool signedEx
 }
 
 // The text in the language's writing, else in the other's; the state of the whole.
-TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs, bool signedExponent) {
+TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs) {
     TypedNumber result;
     std::wstring plain;
-    const Reading own = ReadInSigns(t, signs, signedExponent, plain);
+    const Reading own = ReadInSigns(t, signs, plain);
     Reading other = Reading::None;
-    if (own != Reading::Number) other = ReadInSigns(t, Swapped(signs), signedExponent, plain);
+    if (own != Reading::Number) other = ReadInSigns(t, Swapped(signs), plain);
     if (own == Reading::Number || other == Reading::Number) {
         result.state = TypedNumberState::Number;
         result.plain = CString(plain.c_str());
@@ -132,13 +134,13 @@ TypedNumber ReadTypedNumber(LPCWSTR text, const NumberSigns& signs) {
         bad.state = TypedNumberState::BadCharacter;
         return bad;
     }
-    return ReadBothWays(t, signs, false);
+    return ReadBothWays(t, signs);
 }
 
 TypedNumber ReadTypedNumber(LPCWSTR text) { return ReadTypedNumber(text, LanguageNumberSigns()); }
 
 bool PlainNumberText(LPCWSTR text, CString& plain) {
-    const TypedNumber read = ReadBothWays(WithoutOuterBlanks(text), LanguageNumberSigns(), true);
+    const TypedNumber read = ReadBothWays(WithoutOuterBlanks(text), LanguageNumberSigns());
     if (read.state != TypedNumberState::Number) return false;
     plain = read.plain;
     return true;

@@ -18,10 +18,11 @@ NumberSigns LanguageNumberSigns();
 
 enum class TypedNumberState {
     Number,       // a number (or the empty text): in the language's writing, else in the other's
-    Unfinished,   // none yet, but typing on can make one ("1,234," "1.234.5" "-" "1e")
+    Unfinished,   // none yet, but typing on can make one ("1,234," "1.234.5" "-" "1e" "1e-")
     NoMeaning,    // its separators, points or exponent make no number either way ("1,2,3" "12,34,")
     BadCharacter, // a character no number holds: a letter but "e", a "-" after the first
-                  // character, a second "e", a blank inside, a digit of another script
+                  // character but right after the "e", a "+", a second "e", a blank inside, a
+                  // digit of another script
 };
 
 struct TypedNumber {
@@ -33,17 +34,18 @@ struct TypedNumber {
 };
 
 // A typed text read in the signs given, blanks around it aside. A number is an optional leading
-// "-", whole digits, optionally the decimal sign and digits, optionally "e" and digits, with at
-// least one digit before the "e". The whole digits may stand in groups: a first group of one to
-// three digits (zeros before them aside, so that "0,5" is no group), then groups of exactly three,
-// each after one group separator. The text is read as the signs write numbers; a text with no
+// "-", whole digits, optionally the decimal sign and digits, optionally "e", an optional "-" and
+// digits ("3.42e-12", as a field shows a small amount), with at least one digit before the "e".
+// The whole digits may stand in groups: a first group of one to three digits (zeros before them
+// aside, so that "0,5" is no group), then groups of exactly three, each after one group
+// separator. The text is read as the signs write numbers; a text with no
 // meaning there is read with the two signs swapped ("1,5" in English is 1.5, "1.5" in German is
 // 1.5; "1,500" stays 1500 in English and "1.500" 1500 in German).
 TypedNumber ReadTypedNumber(LPCWSTR text, const NumberSigns& signs);
 // The same in the program's language.
 TypedNumber ReadTypedNumber(LPCWSTR text);
 // For a field without the filter, whose text is read as a whole number when it is used (the unit
-// editor's factor): the text read as above, in plain form; its exponent may carry a sign. False
+// editor's factor): the text read as above, in plain form; its exponent may carry a "+" too. False
 // for a text that is no number either way.
 bool PlainNumberText(LPCWSTR text, CString& plain);
 

@@ -130,12 +130,21 @@ void CCurrencyPanel::ShowCrossRates(int base) {
     if (base < 0 || base > 2) return;
     const int first = base == 0 ? 1 : 0;
     const int second = base == 2 ? 1 : 2;
-    auto crossRate = [&](int other) {
-        // A zero or unreadable rate has no cross rate to show.
+    // One of the base currency in another: the first of its rounded forms that its static shows
+    // whole in its font, "%f" where that holds three significant digits ("0.800000"), else one
+    // that keeps them ("3.42e-6", not "0.000003"). A zero or unreadable rate has none to show.
+    auto crossRate = [&](int other, CStatic& cell) {
         double value = 0;
-        CString text;
-        if (ConvertAmount(1.0, m_rate[base], m_rate[other], value)) text.Format(L"%f", value);
-        return LanguageNumberText(text);
+        if (!ConvertAmount(1.0, m_rate[base], m_rate[other], value)) return CString();
+        CClientDC dc(&cell);
+        CFont* font = cell.GetFont();
+        CFont* old = font && font->GetSafeHandle() ? dc.SelectObject(font) : nullptr;
+        CRect room;
+        cell.GetClientRect(&room);
+        auto fits = [&](const CString& form) { return dc.GetTextExtent(form).cx <= room.Width(); };
+        const CString text = FirstFormThatFits(RoundedForms(value, 6), fits);
+        if (old) dc.SelectObject(old);
+        return text;
     };
     CString code;
     if (m_rateBase.GetCount() > second) {
@@ -144,8 +153,8 @@ void CCurrencyPanel::ShowCrossRates(int base) {
         m_rateBase.GetLBText(second, code);
         m_code2.SetWindowText(code);
     }
-    m_rate1.SetWindowText(crossRate(first));
-    m_rate2.SetWindowText(crossRate(second));
+    m_rate1.SetWindowText(crossRate(first, m_rate1));
+    m_rate2.SetWindowText(crossRate(second, m_rate2));
 }
 
 void CCurrencyPanel::OnSelChangeRateBase() {

@@ -111,6 +111,7 @@ void CCurrencyPanel::LayOut(bool settingChange) {
         AdjustComboDropHeight(combo, 8);
     PlaceLineWindow();
     RecomputeTotals(); // the totals' cells may have another width now
+    ShowCrossRates(m_rateBase.GetCurSel()); // and so may the cross rates' statics
     Invalidate(TRUE);
     m_bLayingOut = false;
 }

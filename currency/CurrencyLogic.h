@@ -46,7 +46,9 @@ double ReadRate(const CString& text);
 // program's language.
 CString FormatTotal(const std::vector<CString>& texts);
 // The texts a total of sum can be shown as, the truest first: RoundedForms with two decimals
-// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9").
+// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9"; a
+// small total that cents would show with fewer than two digits, whole cents ("0.05") aside, as
+// "6.66e-2" or "4e-3", never "0.00").
 std::vector<CString> TotalForms(double sum);
 // The total as its cell can show it (fits says whether a text does): the first of TotalForms that
 // fits, in the program's language, else "Too large".

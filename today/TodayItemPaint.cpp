@@ -41,10 +41,21 @@ int WorkAreaWidth() {
 
 // A rate ratio as the strip writes it; a ratio to a rate that is missing (0) has no value.
 // One currency in another; a rate that is no positive number (a store written before rates were
-// checked) gives "- " rather than "nan", "inf" or a negative ratio.
+// checked) gives "- " rather than "nan", "inf" or a negative ratio. Six decimals ("0.800000")
+// where they show three significant digits; a smaller ratio, which they would show as
+// "0.000003" (0.00000342) or "0.000000", as three digits and a power of ten, written as the
+// program's amount fields write it ("3.42e-6", "1e-12") and no wider than six decimals.
 std::wstring Ratio(double a, double b) {
     if (!(a > 0) || !(b > 0) || !std::isfinite(a / b)) return L"- ";
-    return device::FormatWide(L"%f ", a / b);
+    const std::wstring fixed = device::FormatWide(L"%f", a / b);
+    int digits = 0;
+    for (size_t i = fixed.find_first_of(L"123456789"); i < fixed.size(); ++i) digits += fixed[i] != L'.';
+    if (digits >= 3) return fixed + L" ";
+    const std::wstring small = device::FormatWide(L"%.2e", a / b); // "3.42e-06", "1.00e-12"
+    const size_t e = small.find(L'e');
+    std::wstring mantissa = small.substr(0, e);
+    mantissa.erase(mantissa.find_last_not_of(L"0.") + 1);
+    return mantissa + L"e" + std::to_wstring(std::wcstol(small.c_str() + e + 1, nullptr, 10)) + L" ";
 }
 
 void EndWithDegree(LPWSTR text, size_t count) {

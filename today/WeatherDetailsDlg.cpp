@@ -227,7 +227,7 @@ void DrawWeatherDetails(HDC dc, HWND dialog) {
         DrawAt(dc, g_details.boldFont, 105 + w + 1, 123, L"%");
         DrawIconAt(dc, IDI_DETAILS_HUMIDITY, 85, 122, 16);
         w = DrawAt(dc, g_details.boldFont, 165, 123, g_details.field11);
-        DrawAt(dc, g_details.boldFont, 165 + w + 1, 123, L"in.");
+        DrawAt(dc, g_details.boldFont, 165 + w + 1, 123, L"%");
         DrawIconAt(dc, IDI_DETAILS_PRECIPITATION, 145, 122, 16);
     }
 }

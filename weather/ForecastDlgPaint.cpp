@@ -295,7 +295,7 @@ void CForecastDlg::PaintOverviewDetails(CDC& dc, int k) {
     } else if (!m_humidity[k].IsEmpty() && !m_precipitation[k].IsEmpty()) {
         const CString first = LoadText(IDS_FORECAST_HUMIDITY) + L": ";
         const CString second = first + m_humidity[k] + L"% " + LoadText(IDS_FORECAST_PRECIPITATION) + L": ";
-        DrawFitted(dc, m_normalFont12, x, y + 13, m_workWidth - 2, second + m_precipitation[k] + L"in.",
+        DrawFitted(dc, m_normalFont12, x, y + 13, m_workWidth - 2, second + m_precipitation[k] + L"%",
                    {{first, m_humidity[k]}, {second, m_precipitation[k]}}, RGB(0, 0, 0),
                    k == 0 ? kFirstRowValue : kValue);
     }

@@ -43,6 +43,8 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"-1,5", N(-1.5), N(-1.5)},
         {L"1,5e3", N(1500), N(1500)},
         {L"-1,234.5e1", N(-12345), N(-12345)},
+        {L"-3.42e-12", N(-3.42e-12), N(-3.42e-12)}, // a small amount as the fields show it
+        {L"3,42e-12", N(3.42e-12), N(3.42e-12)},
         {L"01,234", N(1234), N(1.234)}, // typed after a field's "0"
         {L"5,", N(5), N(5)},
         {L"1234,567", N(1234.567), N(1234.567)}, // no group of four: a decimal comma
@@ -56,6 +58,7 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"1.234.56", U, U},
         {L"-", U, U},
         {L"1e", U, U},
+        {L"1,5e-", U, U},
         // No number either way.
         {L"1,2,3", X, X},
         {L"12,34,56", X, X},
@@ -68,6 +71,8 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"1-2", B, B},
         {L"12a", B, B},
         {L"1e5e", B, B},
+        {L"1e--5", B, B},
+        {L"1e+5", B, B},
         {L"1 234", B, B},
         {L"1\n234", B, B},
         {L"\u0663", B, B}, // an Arabic-Indic three

@@ -637,4 +637,44 @@ TEST_F(CurrencyPageTest, SkinColoursAreTakenAndAnUnreadableSkinFallsBack) {
     EXPECT_EQ(page.m_crPanel, RGB(255, 0, 0));
 }
 
+// Small amounts keep three significant digits, never 0; no form of the largest reads as infinity.
+TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
+    const auto any = [](const CString&) { return true; };
+    EXPECT_EQ(FormatConvertedToFit(3.42e-12, any), CString(L"3.42e-12"));
+    EXPECT_EQ(FormatConvertedToFit(-1e-12, any), CString(L"-1e-12"));
+    EXPECT_EQ(FormatConvertedToFit(1e-9, any), CString(L"1e-9"));
+    EXPECT_EQ(FormatConvertedToFit(3.4229e-6, any), CString(L"0.00000342"));
+    EXPECT_EQ(FormatConvertedToFit(3.4229e-6, [](const CString& t) { return t.GetLength() < 9; }), CString(L"3.423e-6"));
+    EXPECT_EQ(TotalForms(0.05), std::vector<CString>{L"0.05"});
+    EXPECT_EQ(TotalForms(12.34), (std::vector<CString>{L"12.34", L"12.3", L"12", L"1.234e1", L"1.23e1", L"1.2e1", L"1e1"}));
+    const std::vector<CString> lowest = TotalForms(std::numeric_limits<double>::lowest()); // no "-1.8e308"
+    EXPECT_EQ(FirstFormThatFits(lowest, [](const CString& t) { return t.GetLength() <= 10; }), CString(L"Too large"));
+}
+
+// Rates a trillion apart: 1 typed, 3.4229e-12 or 3.4229e-6, shows its digits in every cell.
+TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
+    SetList({{L"SMA", L"A Small", L"3.4229e-6"}, {L"BIG", L"B Big", L"1e6"}, {L"USD", L"US Dollar", L"1"}});
+    SelectColumns(0, 1, 2);
+    CCurrencyPanel& page = CreatePage();
+    Type(0, 0, L"1");
+    for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}, SIZE{240, 240}}) {
+        device::ui::SetScreenShape(shape.cx, shape.cy);
+        page.SendMessage(WM_SETTINGCHANGE, 0, 0);
+        const std::pair<std::wstring, double> shown[] = {
+            {Field(1, 0).Str(), 3.4229e-12}, {Field(2, 0).Str(), 3.4229e-6}, {Text(IDC_CUR_TOTAL2).Str(), 3.4229e-12},
+            {Text(IDC_CUR_RATE1).Str(), 3.4229e-12}, {Text(IDC_CUR_RATE2).Str(), 3.4229e-6}};
+        for (const auto& [t, value] : shown) {
+            const size_t first = std::min(t.find_first_of(L"123456789"), t.size());
+            const size_t end = std::max(first, std::min(t.find(L'e'), t.size()));
+            EXPECT_TRUE(testsupport::ReadsAs(t.c_str(), value)) << shape.cx;
+            EXPECT_GE(std::count_if(t.begin() + first, t.begin() + end, iswdigit), 3) << t << " on " << shape.cx;
+        }
+        for (int id : {IDC_CUR_RATE1, IDC_CUR_RATE2}) {
+            CRect room;
+            page.GetDlgItem(id)->GetClientRect(&room);
+            EXPECT_LE(testsupport::WidthInItsFont(*page.GetDlgItem(id), Text(id)), room.Width()) << shape.cx;
+        }
+    }
+}
+
 } // namespace

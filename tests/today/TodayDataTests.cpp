@@ -337,6 +337,8 @@ TEST_F(TodayData, CurrencyStripShowsThePairAndTheRatesDate) {
     texts = Paint();
     EXPECT_TRUE(Has(texts, L"1 CHF = 0.250000 EUR"));
     EXPECT_TRUE(Has(texts, L"[15/6/2026]"));
+    currencies.UpdateRate(L"Franc", L"CHF", L"3.4229e-6");
+    EXPECT_TRUE(Has(Paint(), L"1 CHF = 3.42e-6 EUR")) << "not 0.000003";
 
     // A rate stored before rates were checked, that is no positive number, gives no figure.
     for (const wchar_t* bad : {L"nan", L"-2", L"inf", L"0"}) {

@@ -241,7 +241,7 @@ TEST_F(TodayPaint, WeatherTapOpensTheDetailsAndArrowsStepThroughTheDays) {
         };
         next();
         texts = next();
-        laterDayUnits = std::find(texts.begin(), texts.end(), L"in.") != texts.end();
+        laterDayUnits = std::count(texts.begin(), texts.end(), L"%") == 2; // humidity and chance of rain
         texts = next(); // back to day 1, the record's first day
         firstDayUnits = std::find(texts.begin(), texts.end(), L"mb[Hg]") != texts.end() &&
                         std::find(texts.begin(), texts.end(), L"km") != texts.end();
