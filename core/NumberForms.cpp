@@ -5,7 +5,6 @@
 #include "core/TypedNumbers.h"
 #include "resources/resource.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <limits>
@@ -15,10 +14,6 @@ namespace {
 // The significant digits a number holds true: a text with more shows digits of the number's
 // binary value that no amount has (37250052159876543 reading as 37250052159876544).
 constexpr int kTrueDigits = std::numeric_limits<double>::digits10;
-// The significant digits a small number's form shows at least, so that it reads within half a
-// per cent of the number.
-constexpr int kFewestDigits = 3;
-
 // The significant digits a fixed-point text claims: from its first non-zero digit to its end;
 // the zeros that end a text without a point only stand in for the units.
 int ClaimedDigits(const CString& text) {
@@ -36,7 +31,7 @@ int ClaimedDigits(const CString& text) {
 
 } // namespace
 
-std::vector<CString> RoundedForms(double value, int decimals) {
+std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) {
     std::vector<CString> forms;
     if (!std::isfinite(value)) return forms;
     auto add = [&](const CString& text) {
@@ -46,14 +41,12 @@ std::vector<CString> RoundedForms(double value, int decimals) {
         if (forms.empty() || forms.back() != text) forms.push_back(text);
     };
     // Below 1, the leading zeros of a fixed form push the digits out: 0.00000342 at six decimals
-    // is "0.000003", 12 % off, and 1e-12 is "0.00000000", as if it were nothing. Such a form is
-    // kept only while it shows kFewestDigits significant digits (a caller's fewer decimals ask
-    // fewer: two decimals show a tip of 0.666 as "0.67", as money is written) or the value
-    // itself ("0.05").
+    // is "0.000003", 12 % off, and 1e-12 is "0.00000000", as if it were nothing. Where the caller
+    // asks for fewestDigits, such a form is kept only while it shows that many significant digits
+    // or the value itself ("0.05"); money keeps its cents ("0.00" for 0.004).
     // Whole units and more keep every fixed form: "12" of 12.34 says more than "1e1" in as
     // little room, and 5.3 has no shorter form than "5".
     const bool belowOne = value != 0 && std::abs(value) < 1;
-    const int fewest = std::clamp(decimals, 1, kFewestDigits);
     CString held;
     held.Format(L"%.*g", kTrueDigits, value);
     const double heldValue = std::wcstod(held, nullptr);
@@ -62,7 +55,7 @@ std::vector<CString> RoundedForms(double value, int decimals) {
         text.Format(L"%.*f", kept, value);
         const int claimed = ClaimedDigits(text);
         if (claimed > kTrueDigits) continue;
-        if (belowOne && claimed < fewest && std::wcstod(text, nullptr) != heldValue) continue;
+        if (belowOne && claimed < fewestDigits && std::wcstod(text, nullptr) != heldValue) continue;
         add(text);
     }
     // A mantissa of fewer and fewer digits, rounded as the fixed forms are.
@@ -80,11 +73,11 @@ std::vector<CString> RoundedForms(double value, int decimals) {
         }
         CString form;
         form.Format(L"%se%d", static_cast<LPCWSTR>(mantissa), power);
-        // A small number's mantissa forms keep kFewestDigits digits, and come only where they
-        // are shorter than its fixed forms ("3.42e-6" after "0.00000342"; none after "0.123"):
-        // the last form stays the shortest.
+        // A small number's mantissa forms keep fewestDigits digits, and come only where they are
+        // shorter than its fixed forms ("3.42e-6" after "0.00000342"; none after "0.123"): the
+        // last form stays the shortest. Money has none.
         const bool longer = !forms.empty() && form.GetLength() >= forms.back().GetLength();
-        if (power < 0 && (digits + 1 < kFewestDigits || longer)) continue;
+        if (power < 0 && (fewestDigits == 0 || digits + 1 < fewestDigits || longer)) continue;
         add(form);
     }
     return forms;

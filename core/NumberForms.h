@@ -11,15 +11,17 @@
 // The texts a number can be shown as with up to `decimals` decimals, the truest first: "%.*f"
 // with `decimals`, then with fewer and fewer, each only when it claims no more than 15
 // significant digits (what a number holds true) and, for a non-zero number smaller than 1 in
-// size, shows at least three of them (as many as `decimals`, one at least, where that is fewer)
-// or the number itself; then rounded to fewer and fewer significant digits as a mantissa and a
-// power of ten, written as the amount fields take them ("3.725e9", "-4e12", "3.42e-12": no "+",
-// no leading zeros in the exponent), down to one digit for a large number, and for a small one
-// down to three and only where shorter than its fixed forms. A number other than 0 never shows
-// as 0, and every form reads as a number (none rounds up past the largest). Each reads as the
-// value rounded at its last digit. None for a value that is no number (beyond what a number
-// holds).
-std::vector<CString> RoundedForms(double value, int decimals);
+// size, shows at least `fewestDigits` of them or the number itself; then rounded to fewer and
+// fewer significant digits as a mantissa and a power of ten, written as the amount fields take
+// them ("3.725e9", "-4e12", "3.42e-12": no "+", no leading zeros in the exponent), down to one
+// digit for a large number, and, where fewestDigits is asked, for a small one down to that many
+// and only where shorter than its fixed forms: a number other than 0 then never shows as 0.
+// Money (fewestDigits 0) keeps its fixed forms ("0.00" for 0.004). Every form reads as a number
+// (none rounds up past the largest), as the value rounded at its last digit. None for a value
+// that is no number (beyond what a number holds).
+std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits = 0);
+// The significant digits a converted amount or a cross rate shows at least.
+inline constexpr int kFewestShownDigits = 3;
 
 // The first of forms that fits (fits says whether a text does), written in the program's
 // language; else the program's "Too large" text (also when there are no forms).

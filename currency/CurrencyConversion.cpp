@@ -142,7 +142,7 @@ void CCurrencyPanel::ShowCrossRates(int base) {
         CRect room;
         cell.GetClientRect(&room);
         auto fits = [&](const CString& form) { return dc.GetTextExtent(form).cx <= room.Width(); };
-        const CString text = FirstFormThatFits(RoundedForms(value, 6), fits);
+        const CString text = FirstFormThatFits(RoundedForms(value, 6, kFewestShownDigits), fits);
         if (old) dc.SelectObject(old);
         return text;
     };

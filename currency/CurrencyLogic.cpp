@@ -90,7 +90,7 @@ CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<
 }
 
 CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits) {
-    const std::vector<CString> forms = RoundedForms(value, 8);
+    const std::vector<CString> forms = RoundedForms(value, 8, kFewestShownDigits);
     if (forms.empty()) return CString();
     const auto fitting = std::find_if(forms.begin(), forms.end(),
                                       [&](const CString& form) { return fits(LanguageNumberText(form)); });

@@ -46,15 +46,14 @@ double ReadRate(const CString& text);
 // program's language.
 CString FormatTotal(const std::vector<CString>& texts);
 // The texts a total of sum can be shown as, the truest first: RoundedForms with two decimals
-// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9"; a
-// small total that cents would show with fewer than two digits, whole cents ("0.05") aside, as
-// "6.66e-2" or "4e-3", never "0.00").
+// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9").
 std::vector<CString> TotalForms(double sum);
 // The total as its cell can show it (fits says whether a text does): the first of TotalForms that
 // fits, in the program's language, else "Too large".
 CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits);
-// A converted amount as its field can show it: the first of RoundedForms with eight decimals that
-// fits, in the program's language. A field holds numbers only: where none fits, the shortest
+// A converted amount as its field can show it: the first of RoundedForms with eight decimals and
+// kFewestShownDigits significant digits at least ("3.42e-12" rather than "0.00000000") that fits,
+// in the program's language. A field holds numbers only: where none fits, the shortest
 // (the field scrolls to show the rest); empty for a value that is no number.
 CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits);
 // Pixels a total keeps free at each side of its cell: the column line over the outer pixel and

@@ -645,13 +645,15 @@ TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
     EXPECT_EQ(FormatConvertedToFit(1e-9, any), CString(L"1e-9"));
     EXPECT_EQ(FormatConvertedToFit(3.4229e-6, any), CString(L"0.00000342"));
     EXPECT_EQ(FormatConvertedToFit(3.4229e-6, [](const CString& t) { return t.GetLength() < 9; }), CString(L"3.423e-6"));
-    EXPECT_EQ(TotalForms(0.05), std::vector<CString>{L"0.05"});
+    EXPECT_EQ(FormatConvertedToFit(0.05, [](const CString& t) { return t.GetLength() < 5; }), CString(L"0.05"));
+    EXPECT_EQ(TotalForms(0.004).front(), CString(L"0.00")) << "money keeps its cents";
     EXPECT_EQ(TotalForms(12.34), (std::vector<CString>{L"12.34", L"12.3", L"12", L"1.234e1", L"1.23e1", L"1.2e1", L"1e1"}));
     const std::vector<CString> lowest = TotalForms(std::numeric_limits<double>::lowest()); // no "-1.8e308"
     EXPECT_EQ(FirstFormThatFits(lowest, [](const CString& t) { return t.GetLength() <= 10; }), CString(L"Too large"));
 }
 
-// Rates a trillion apart: 1 typed, 3.4229e-12 or 3.4229e-6, shows its digits in every cell.
+// Rates a trillion apart: 1 typed, 3.4229e-12 or 3.4229e-6, shows its digits in every converted
+// cell and cross rate; the total stays money.
 TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
     SetList({{L"SMA", L"A Small", L"3.4229e-6"}, {L"BIG", L"B Big", L"1e6"}, {L"USD", L"US Dollar", L"1"}});
     SelectColumns(0, 1, 2);
@@ -661,8 +663,9 @@ TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
         device::ui::SetScreenShape(shape.cx, shape.cy);
         page.SendMessage(WM_SETTINGCHANGE, 0, 0);
         const std::pair<std::wstring, double> shown[] = {
-            {Field(1, 0).Str(), 3.4229e-12}, {Field(2, 0).Str(), 3.4229e-6}, {Text(IDC_CUR_TOTAL2).Str(), 3.4229e-12},
-            {Text(IDC_CUR_RATE1).Str(), 3.4229e-12}, {Text(IDC_CUR_RATE2).Str(), 3.4229e-6}};
+            {Field(1, 0).Str(), 3.4229e-12}, {Field(2, 0).Str(), 3.4229e-6}, {Text(IDC_CUR_RATE1).Str(), 3.4229e-12},
+            {Text(IDC_CUR_RATE2).Str(), 3.4229e-6}};
+        EXPECT_EQ(Text(IDC_CUR_TOTAL2), CString(L"0.00")) << "a total is money, in cents";
         for (const auto& [t, value] : shown) {
             const size_t first = std::min(t.find_first_of(L"123456789"), t.size());
             const size_t end = std::max(first, std::min(t.find(L'e'), t.size()));
