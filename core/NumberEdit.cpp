@@ -8,6 +8,7 @@
 #include "platform/ui/WinUser.h"
 #include "resources/resource.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -93,7 +94,7 @@ void CNumberEdit::FilterEntry() {
             SetWindowText(trimmed);
             SetSel(trimmed.GetLength(), trimmed.GetLength());
         }
-        if (!m_writing && !m_takingBack) UseUsualFont();
+        UseUsualFont(); // the program's own writing never reaches here: its text is m_accepted
         return;
     case TypedNumberState::BadCharacter:
         if (const auto key = KeyTypedOver(m_accepted, text)) {
@@ -221,8 +222,9 @@ void CNumberEdit::OnPaint() {
     const LRESULT first = SendMessage(EM_POSFROMCHAR, 0);
     if (static_cast<short>(LOWORD(first)) >= area.left && dc.GetTextExtent(text).cx > room) {
         const int ellipsis = dc.GetTextExtent(kEllipsis).cx;
-        int shown = text.GetLength();
-        while (shown > 0 && dc.GetTextExtent(text, shown).cx + ellipsis > room) --shown;
+        int shown = 0;
+        SIZE whole{};
+        dc.GetTextExtentExPoint(text, text.GetLength(), std::max(0, room - ellipsis), &shown, nullptr, &whole);
         const int x = area.left + dc.GetTextExtent(text, shown).cx;
         CWnd* parent = GetParent();
         auto brush = reinterpret_cast<HBRUSH>(

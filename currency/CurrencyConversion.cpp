@@ -136,15 +136,12 @@ void CCurrencyPanel::ShowCrossRates(int base) {
     auto crossRate = [&](int other, CStatic& cell) {
         double value = 0;
         if (!ConvertAmount(1.0, m_rate[base], m_rate[other], value)) return CString();
-        CClientDC dc(&cell);
-        CFont* font = cell.GetFont();
-        CFont* old = font && font->GetSafeHandle() ? dc.SelectObject(font) : nullptr;
         CRect room;
         cell.GetClientRect(&room);
-        auto fits = [&](const CString& form) { return dc.GetTextExtent(form).cx <= room.Width(); };
-        const CString text = FirstFormThatFits(RoundedForms(value, 6, kFewestShownDigits), fits);
-        if (old) dc.SelectObject(old);
-        return text;
+        const std::vector<HFONT> font{reinterpret_cast<HFONT>(cell.SendMessage(WM_GETFONT))};
+        return FitInFonts(cell, font, room.Width(), [&](const FitTest& fits) {
+                   return FirstFormThatFits(RoundedForms(value, 6, kFewestShownDigits), fits);
+               }).text;
     };
     CString code;
     if (m_rateBase.GetCount() > second) {
@@ -278,9 +275,8 @@ void CCurrencyPanel::ConvertFrom(int column) {
             }
             break;
         }
-        // The user's entry is kept as typed, in the fields' usual font.
+        // The user's entry is kept as typed (the field takes its usual font for it).
         m_converted[column][line].reset();
-        SetFieldFont(field, m_fieldFont);
         ConvertLine(column, line);
     }
     RecomputeTotals();

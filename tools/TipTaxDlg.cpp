@@ -27,20 +27,14 @@ CString WindowText(const CWnd& wnd) {
     return text;
 }
 
-// Whether text, drawn in the control's font, fits the part of the control on the dialog's client
-// area: the total's static reaches far past the screen's right edge.
-bool FitsOnScreen(CWnd& dialog, CWnd& control, const CString& text) {
+// The width of the part of a control on the dialog's client area: the total's static reaches far
+// past the screen's right edge.
+int WidthOnScreen(CWnd& dialog, CWnd& control) {
     CRect place, client;
     control.GetWindowRect(&place);
     dialog.ScreenToClient(&place);
     dialog.GetClientRect(&client);
-    const int visible = std::min(place.right, client.right) - place.left;
-    CClientDC dc(&control);
-    CFont* font = control.GetFont();
-    CFont* old = font && font->GetSafeHandle() ? dc.SelectObject(font) : nullptr;
-    const int width = dc.GetTextExtent(text).cx;
-    if (old) dc.SelectObject(old);
-    return width <= visible;
+    return std::min(place.right, client.right) - place.left;
 }
 
 } // namespace
@@ -172,9 +166,12 @@ void CTipTaxDlg::ReadFigures() {
 }
 
 void CTipTaxDlg::ShowFigure(CStatic& figure, LPCWSTR prefix, double value) {
-    const CString shown = FormatAmountToFit(
-        value, [&](const CString& form) { return FitsOnScreen(*this, figure, prefix + form); });
-    figure.SetWindowText(prefix + shown);
+    const std::vector<HFONT> font{reinterpret_cast<HFONT>(figure.SendMessage(WM_GETFONT))};
+    figure.SetWindowText(FitInFonts(figure, font, WidthOnScreen(*this, figure), [&](const FitTest& fits) {
+                             return prefix + FormatAmountToFit(value, [&](const CString& form) {
+                                        return fits(prefix + form);
+                                    });
+                         }).text);
 }
 
 TipTaxFigures CTipTaxDlg::Figures() const {

@@ -989,6 +989,7 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
                 device::gdi::RecordedCall ellipsis;
                 ASSERT_TRUE(recorder->FindText(L"...", ellipsis)) << "no sign that the value goes on";
                 EXPECT_LE(ellipsis.pos.x + testsupport::DrawnSize(ellipsis).cx, area.right);
+                EXPECT_GT(ellipsis.pos.x, area.CenterPoint().x) << "the digits before it on show";
                 EXPECT_EQ(field->SendMessage(EM_POSFROMCHAR, 0) & 0xFFFF, static_cast<LRESULT>(area.left))
                     << "shown from its first digit";
             }
