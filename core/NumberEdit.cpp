@@ -17,6 +17,10 @@ namespace {
 // Posted by a field left holding an unfinished number, so that the message comes once the focus
 // has moved rather than in the middle of the move.
 constexpr UINT kTellLeftUnfinished = WM_USER + 0x151;
+// While the tap that took the focus away goes on, the message waits: a button tapped (Clear All)
+// may still empty the field, and then there is nothing to tell.
+constexpr UINT_PTR kTellAfterTapTimer = 0x151;
+constexpr UINT kTellAfterTapMs = 50;
 // Three points, as the program marks every text cut short.
 constexpr wchar_t kEllipsis[] = L"...";
 
@@ -74,6 +78,7 @@ FittedText FitInFonts(CWnd& window, const std::vector<HFONT>& fonts, int room,
 BEGIN_MESSAGE_MAP(CNumberEdit, CEdit)
     ON_WM_KILLFOCUS()
     ON_WM_PAINT()
+    ON_WM_TIMER()
     ON_MESSAGE(kTellLeftUnfinished, &CNumberEdit::OnTellLeftUnfinished)
 END_MESSAGE_MAP()
 
@@ -131,6 +136,12 @@ void CNumberEdit::WriteText(const CString& text) {
     SetWindowText(text);
     m_writing = false;
     m_seen = text;
+}
+
+void CNumberEdit::ClearText() {
+    m_leftUnfinished.Empty();
+    if (GetSafeHwnd()) KillTimer(kTellAfterTapTimer);
+    WriteText(CString());
 }
 
 void CNumberEdit::PutBack(const CString& text, int selStart, int selEnd) {
@@ -239,8 +250,21 @@ void CNumberEdit::OnPaint() {
     if (old) dc.SelectObject(old);
 }
 
+void CNumberEdit::OnTimer(UINT_PTR id) {
+    if (id != kTellAfterTapTimer) {
+        CEdit::OnTimer(id);
+        return;
+    }
+    KillTimer(kTellAfterTapTimer);
+    OnTellLeftUnfinished(0, 0);
+}
+
 LRESULT CNumberEdit::OnTellLeftUnfinished(WPARAM, LPARAM) {
     if (m_leftUnfinished.IsEmpty()) return 0;
+    if (::GetAsyncKeyState(VK_LBUTTON) < 0) {
+        SetTimer(kTellAfterTapTimer, kTellAfterTapMs, nullptr);
+        return 0;
+    }
     const CString refused = m_leftUnfinished;
     m_leftUnfinished.Empty();
     CString now;

@@ -55,6 +55,8 @@ public:
     // The program writes the field (a converted amount, a starting value): its text is taken as it
     // stands and is no entry of the user's.
     void WriteText(const CString& text);
+    // The program empties the field: a number left half-typed in it goes with the rest, untold.
+    void ClearText();
     // The text of the last number the field held (the empty text when none).
     const CString& NumberText() const { return m_counted; }
     // Shows the text as a field the user has left: whole in the largest fitting font that holds
@@ -68,6 +70,7 @@ protected:
     // nothing: the focus comes back to the field as it was.
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnTellLeftUnfinished(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 

@@ -159,22 +159,31 @@ void CCurrencyPanel::OnSelChangeRateBase() {
     ShowCrossRates(m_rateBase.GetCurSel());
 }
 
+int CCurrencyPanel::TypedColumn(int line) const {
+    // A line holds at most one amount of the user's: each entry writes the two other fields (or
+    // empties them), and those keep the value they were written from.
+    for (int column = 0; column < 3; ++column)
+        if (!m_converted[column][line] && !FieldText(m_fields[column][line]).IsEmpty()) return column;
+    return -1;
+}
+
+std::optional<double> CCurrencyPanel::ConvertedAmount(const CString& typed, int from, int to) const {
+    const TypedNumber number = ReadTypedNumber(typed);
+    double value = 0;
+    // A typed amount still being typed ("1,234,5") has no conversion yet.
+    if (number.plain.IsEmpty() || !ConvertAmount(number.value, m_rate[from], m_rate[to], value)) return std::nullopt;
+    return value;
+}
+
 void CCurrencyPanel::ConvertLine(int column, int line) {
-    // A converted amount (a new currency in its column) converts at its full value, not at its
-    // rounded text. A typed amount still being typed ("1,234,5") has no conversion yet: the other
-    // fields stay empty rather than show another number's.
-    const std::optional<double> held = m_converted[column][line];
-    const TypedNumber typed = held ? TypedNumber{} : ReadTypedNumber(FieldText(m_fields[column][line]));
-    const bool none = !held && typed.plain.IsEmpty();
-    const double amount = held ? *held : typed.value;
+    const CString typed = FieldText(m_fields[column][line]);
     for (int other = 0; other < 3; ++other) {
         if (other == column) continue;
-        double value = 0;
-        if (!none && ConvertAmount(amount, m_rate[column], m_rate[other], value)) {
-            m_converted[other][line] = value;
+        m_converted[other][line] = ConvertedAmount(typed, column, other);
+        if (m_converted[other][line]) {
             ShowAmount(other, line);
         } else {
-            m_converted[other][line].reset();
+            // The other fields stay empty rather than show another number's conversion.
             SetFieldFont(m_fields[other][line], m_fieldFont);
             WriteField(m_fields[other][line], CString());
         }
@@ -318,7 +327,7 @@ void CCurrencyPanel::OnUpdateAmount2() { FilterColumn(1); }
 void CCurrencyPanel::OnUpdateAmount3() { FilterColumn(2); }
 
 void CCurrencyPanel::OnSetFocusAmount1() {
-    if (!m_bConverting) ::SHSipPreference(m_hWnd, SIP_UP);
+    ::SHSipPreference(m_hWnd, SIP_UP);
     CheckToolsStrip();
 }
 void CCurrencyPanel::OnSetFocusAmount2() { OnSetFocusAmount1(); }
@@ -332,7 +341,7 @@ void CCurrencyPanel::OnClearAll() {
         for (int line = 0; line < m_nLines; ++line) {
             m_converted[column][line].reset();
             SetFieldFont(m_fields[column][line], m_fieldFont);
-            WriteField(m_fields[column][line], CString());
+            m_fields[column][line]->ClearText();
         }
     RecomputeTotals(); // "0.00" in each cell, in its usual font again
 }
@@ -352,16 +361,27 @@ void CCurrencyPanel::NewCurrency(int column) {
     }
     m_selected[column] = chosen;
     FillRateBase();
-    // The amounts typed in this column stay; the two other columns follow the new rate.
-    m_bConverting = true;
+    // Each line converts again from the amount the user typed in it, in whichever column: that
+    // amount stays as typed and the figures the page wrote follow the new rates. (A figure the
+    // page wrote is never converted from: the user's amount would be replaced by a rounded one.)
     for (int line = 0; line < m_nLines; ++line) {
-        CEdit* field = m_fields[column][line];
-        if (FieldText(field).IsEmpty()) continue;
-        field->SetFocus();
-        ConvertLine(column, line);
-        RecomputeTotals();
+        const int typed = TypedColumn(line);
+        if (typed >= 0) ConvertLine(typed, line);
     }
-    m_bConverting = false;
+    // A line being typed into gets back, when left unfinished, its amounts at the new rates.
+    if (m_beforeTyping) {
+        LineBeforeTyping& kept = *m_beforeTyping;
+        for (int from = 0; from < 3; ++from) {
+            if (kept.converted[from] || kept.texts[from].IsEmpty()) continue;
+            for (int to = 0; to < 3; ++to)
+                if (to != from) {
+                    kept.converted[to] = ConvertedAmount(kept.texts[from], from, to);
+                    if (!kept.converted[to]) kept.texts[to].Empty();
+                }
+            break;
+        }
+    }
+    RecomputeTotals();
     combos[column]->SetFocus();
 }
 

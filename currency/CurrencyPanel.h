@@ -128,7 +128,13 @@ private:
 
     // Conversion.
     void ConvertFrom(int column);
+    // The line's other two fields converted from the amount typed in column.
     void ConvertLine(int column, int line);
+    // The column of the amount the user typed in a line; -1 when the line holds none.
+    int TypedColumn(int line) const;
+    // A typed amount's text in one column converted into another; none for a text that is no
+    // number yet, or a rate that converts nothing.
+    std::optional<double> ConvertedAmount(const CString& typed, int from, int to) const;
     // A converted field's remembered value in the form and font that fit its width now; a typed
     // amount the user has left in the font that shows it whole, if any.
     void ShowAmount(int column, int line);
@@ -185,9 +191,6 @@ private:
     CColumnCombo m_pair3, m_pair2, m_pair1;
     CStatic m_panel, m_band, m_equals, m_code2, m_rate2, m_code1, m_rate1;
     CChoiceCombo m_rateBase;
-    // Set while the page itself moves the focus through the amount fields to convert them: the
-    // input panel comes up for the user's entry, not for that.
-    bool m_bConverting = false;
 
     CBrush m_backBrush;
     CIconButton m_clearAll, m_updateAll, m_addLine, m_backLine;

@@ -6,6 +6,7 @@
 #include "platform/ui/ResourceImages.h"
 #include "resources/resource.h"
 #include "weather/ForecastDlg.h"
+#include "weather/ForecastText.h"
 
 #include <algorithm>
 #include <utility>
@@ -275,7 +276,7 @@ void CForecastDlg::PaintOverviewDetails(CDC& dc, int k) {
     const int right = k == 0 ? m_firstRowRight : m_workWidth - 2;
     const CString& direction = m_windDirection[k];
     const CString& speed = m_windSpeed[k];
-    const bool calm = direction == L"CLM" || direction == L"N/A";
+    const bool calm = IsCalmWind(direction);
     if (!direction.IsEmpty() && !speed.IsEmpty() && !calm) {
         const CString from = LoadText(IDS_FORECAST_WIND_FROM) + L" ";
         const CString middle = from + direction + L" " + LoadText(IDS_FORECAST_AT) + L" ";
@@ -385,12 +386,19 @@ void CForecastDlg::PaintDayPage(CDC& dc) {
 
     dc.SelectObject(&m_boldFont13);
     dc.SetTextColor(kDayValue);
-    dc.TextOut(30, 118, m_selWindDirection);
-    dc.TextOut(30, 128, m_selWindSpeed + L" kph");
+    const bool firstDay = IsFirstDaySlot(m_selectedDay - 1);
+    if (IsCalmWind(m_selWindDirection)) {
+        // No wind is written as the overview writes it, on the values' line before the next icon.
+        DrawFitted(dc, m_boldFont13, 30, 123, firstDay ? 73 : 83, LoadText(IDS_FORECAST_NO_WIND), {}, kDayValue,
+                   kDayValue);
+    } else {
+        dc.TextOut(30, 118, m_selWindDirection);
+        dc.TextOut(30, 128, m_selWindSpeed + L" kph");
+    }
     DrawIconId(dc, IDI_FORECAST_WIND, 10, 122, 16);
     // Each value ends before the next value's icon, the last one at the dialog's right edge.
     const int edge = client.right - 2;
-    if (IsFirstDaySlot(m_selectedDay - 1)) {
+    if (firstDay) {
         DrawFitted(dc, m_boldFont13, 95, 123, 174, m_selHumidityOrPressure + L" mb[Hg]", {}, kDayValue, kDayValue);
         DrawIconId(dc, IDI_FORECAST_PRESSURE, 75, 122, 16);
         DrawFitted(dc, m_boldFont13, 195, 123, edge, m_selPrecipitationOrVisibility + L" km", {}, kDayValue,

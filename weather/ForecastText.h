@@ -35,6 +35,9 @@ enum ForecastDayField {
     kDayVisibilityOrPrecipitation = 11,
 };
 
+// A wind direction that means no wind: "CLM" (calm), or "N/A" the server sends for none.
+inline bool IsCalmWind(const CString& direction) { return direction == L"CLM" || direction == L"N/A"; }
+
 // Always 60 fields, the missing ones empty.
 std::vector<CString> SplitForecastFields(const CString& forecastText);
 // Field i of day k, or an empty text.

@@ -487,6 +487,61 @@ TEST_F(CurrencyPageTest, HiddenLinesCountAreClearedAndFollowANewCurrency) {
     EXPECT_EQ(page.GetLastVisibleLine(), 5);
 }
 
+// Every conversion the page makes again starts from the amount the user typed in each line,
+// whichever its column: a new currency in any column and a rate update leave each typed text and
+// its font as they were, and the figures the page wrote become the typed amount at the new rates.
+TEST_F(CurrencyPageTest, EachLineConvertsAgainFromItsTypedAmount) {
+    SelectColumns(Eur, Gbp, Usd);
+    CCurrencyPanel& page = CreatePage();
+    Type(0, 0, L"100");
+    Type(0, 1, L"3");
+    Type(1, 1, L"25"); // typed in one column, then another: the last converts
+    Type(2, 2, L"1,234.5");
+    const int typedIn[3] = {0, 1, 2};
+    const CString typed[3] = {L"100", L"25", L"1,234.5"};
+    const double amounts[3] = {100, 25, 1234.5};
+    LRESULT fonts[3];
+    for (int line = 0; line < 3; ++line) fonts[line] = page.GetAmountField(typedIn[line], line)->SendMessage(WM_GETFONT);
+    auto check = [&](const char* where) {
+        for (int line = 0; line < 3; ++line) {
+            const int from = typedIn[line];
+            CEdit& field = *page.GetAmountField(from, line);
+            EXPECT_EQ(Field(from, line), typed[line]) << where << ", line " << line + 1;
+            EXPECT_EQ(field.SendMessage(WM_GETFONT), fonts[line]) << where << ", line " << line + 1;
+            for (int other = 0; other < 3; ++other)
+                if (other != from)
+                    EXPECT_TRUE(testsupport::ReadsAs(
+                        Field(other, line), amounts[line] * page.GetColumnRate(from) / page.GetColumnRate(other)))
+                        << where << ", line " << line + 1 << ", column " << other + 1;
+        }
+    };
+    check("typed");
+    const DWORD next[3] = {Jpy, Aud, Eur};
+    for (int column = 0; column < 3; ++column) {
+        CComboBox& combo = Combo(IDC_CUR_PAIR1 + column);
+        combo.SetCurSel(static_cast<int>(next[column]));
+        if (column == 0) page.OnSelChangePair1();
+        if (column == 1) page.OnSelChangePair2();
+        if (column == 2) page.OnSelChangePair3();
+        check(column == 0 ? "new currency in column 1" : column == 1 ? "in column 2" : "in column 3");
+    }
+    EXPECT_TRUE(page.StoreRates(L"JPY_0.02#AUD_0.75#EUR_1.6#"));
+    EXPECT_EQ(page.GetColumnRate(1), 0.75);
+    check("rates updated");
+
+    // A line half-typed when the rates change gets back, once left, its amounts at the new rates.
+    device::ui::ClearMessageBoxRecords();
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    page.GetAmountField(2, 2)->SetFocus();
+    page.GetAmountField(2, 2)->SetWindowText(L"1,234.5e");
+    device::display::test::PumpUntilIdle();
+    EXPECT_EQ(Field(0, 2), L"");
+    EXPECT_TRUE(page.StoreRates(L"EUR_2#"));
+    device::display::test::PumpUntilIdle();
+    check("left half-typed after an update");
+    EXPECT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+}
+
 // A currency the full device cannot store is not taken: the storage fault is said once and the
 // column, its amounts and the cross rates stay on the stored currency; with room it is taken.
 TEST_F(CurrencyPageTest, ACurrencyTheDeviceCannotStoreLeavesTheColumnOnTheStoredOne) {

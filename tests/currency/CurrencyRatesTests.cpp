@@ -251,9 +251,9 @@ TEST_F(CurrencyUpdateTest, RatesStoredElsewhereReachTheLabelAndTheLines) {
     other.UpdateRate(L"Euro", L"EUR", L"1.5");
     page.ShowLastUpdate();
     EXPECT_EQ(Text(IDC_CUR_LAST_UPDATE), L"Last update\n 15/7/2026 ");
-    // Reconverted from column 1, whose amount stays.
-    EXPECT_EQ(Field(0, 0), L"2.40000000");
-    EXPECT_EQ(Field(2, 0), L"3.60000000");
+    // Converted again from the amount typed, which stays as typed.
+    EXPECT_EQ(Field(0, 0), L"2.00000000");
+    EXPECT_EQ(Field(2, 0), L"3");
 }
 
 // The date is the stamp's UTC date, told apart from "Never" by the UTC year: rates updated on
@@ -360,11 +360,11 @@ TEST_F(CurrencyUpdateTest, AStoredRateThatIsNoNumberConvertsNothing) {
         other.Open();
         other.UpdateRate(L"Euro", L"EUR", bad);
         page.ShowLastUpdate();
-        // The euro column's amount stays; the others, converted from it, stay empty.
+        // The typed amount stays; the euro column, converted into, stays empty.
         EXPECT_EQ(page.GetColumnRate(0), 0.0) << bad;
-        EXPECT_EQ(Field(0, 0), L"2.40000000") << bad;
-        EXPECT_EQ(Field(1, 0), L"") << bad;
-        EXPECT_EQ(Field(2, 0), L"") << bad;
+        EXPECT_EQ(Field(0, 0), L"") << bad;
+        EXPECT_EQ(Field(1, 0), L"1.50000000") << bad;
+        EXPECT_EQ(Field(2, 0), L"3") << bad;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/system/Modules.h"
 #include "support/FreshPaint.h"
 #include "support/ModalSteps.h"
+#include "support/PageHost.h"
 #include "support/Screenshots.h"
 
 namespace shelltest {
@@ -264,7 +265,8 @@ TEST_F(CurrencyTabTest, AKeyTheFieldsRefuseChangesNothingAndIsToldOnce) {
             device::display::test::TypeKeys(L"e");
             device::ui::ScriptMessageBoxAnswers({IDOK});
             tapEnd(2, 2);
-            device::ui::PumpUntilIdle();
+            // Told once the tap is over.
+            testsupport::PumpUntil([] { return !device::ui::MessageBoxRecords().empty(); });
             tapEnd(1, 0);
             EXPECT_EQ(look(), before) << "left half-typed";
             ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
@@ -292,6 +294,21 @@ TEST_F(CurrencyTabTest, AKeyTheFieldsRefuseChangesNothingAndIsToldOnce) {
             device::display::test::TypeKeys(L"567");
             EXPECT_EQ(ShownText(field(0, 2)), shown(L"1,234,567"));
             EXPECT_EQ(ShownText(field(2, 2)), shown(L"10.27659207")) << "1,234,567 LBP in GBP, typed on";
+
+            // Clear All tapped over a half-typed amount clears it with the rest, untold.
+            device::display::test::TypeKeys(shown(L",").c_str());
+            device::ui::SetSipUp(false);
+            device::ui::PumpUntilIdle();
+            device::ui::ClearMessageBoxRecords();
+            device::ui::ScriptMessageBoxAnswers({IDOK});
+            CRect clear;
+            page.GetDlgItem(IDC_CUR_CLEAR_ALL)->GetWindowRect(&clear);
+            device::display::test::Tap(clear.CenterPoint());
+            device::ui::PumpUntilIdle();
+            EXPECT_TRUE(device::ui::MessageBoxRecords().empty()) << device::ui::MessageBoxRecords()[0].text;
+            for (int line = 0; line < 3; ++line)
+                for (int column = 0; column < 3; ++column) EXPECT_EQ(ShownText(field(column, line)), L"");
+            device::ui::ClearMessageBoxRecords();
         }
     m_dlg->DestroyWindow();
     AfxSetResourceHandle(nullptr);

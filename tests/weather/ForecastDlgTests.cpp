@@ -450,6 +450,17 @@ TEST_F(ForecastDlgTest, OverviewAndDayPagesAreDrawn) {
         EXPECT_EQ(pixel(3, 5), static_cast<COLORREF>(0xE4D3C2)); // the title band
         EXPECT_EQ(pixel(3, 110), static_cast<COLORREF>(0xFEF1E0)); // the day panel
         testsupport::SaveScreenshot("forecast_day1");
+        // A calm day says so in the words of the overview, not in the server's code.
+        auto recorder = std::make_shared<device::gdi::CallRecorder>();
+        device::gdi::SetDefaultRecorder(recorder);
+        TapNext(dlg);
+        dlg.UpdateWindow();
+        device::gdi::SetDefaultRecorder(nullptr);
+        device::gdi::RecordedCall call;
+        EXPECT_TRUE(recorder->FindText(L"No Wind", call));
+        EXPECT_FALSE(recorder->FindText(L"CLM", call));
+        EXPECT_FALSE(recorder->FindText(L"0 kph", call));
+        testsupport::SaveScreenshot("forecast_day2_calm");
     });
     // Three days left: day 5 lies beyond the forecast and shows the grey box.
     StorePlace(L"Paris", JuneForecast(), L"20/06/2009", L"France");
