@@ -191,6 +191,14 @@ CString FitTextWithEllipsis(CDC* dc, const CString& text, int width) {
     return FitTextWithEllipsis(dc ? dc->GetSafeHdc() : nullptr, text, width);
 }
 
+CString QuotedText(const CString& typed) {
+    constexpr int kEnd = 12; // characters kept at each end of a long text
+    CString quoted = typed;
+    for (wchar_t c : {L'\r', L'\n', L'\t'}) quoted.Replace(c, L' ');
+    if (quoted.GetLength() <= 2 * kEnd + 3) return quoted;
+    return quoted.Left(kEnd) + L"..." + quoted.Right(kEnd);
+}
+
 CString FitTextToControl(CWnd& control, const CString& text) {
     if (!control.GetSafeHwnd()) return text;
     CRect client;

@@ -3,6 +3,7 @@
 
 #include "core/NumberEdit.h"
 
+#include "core/CommonHelpers.h"
 #include "platform/framework/WindowDC.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
@@ -155,15 +156,13 @@ void CNumberEdit::PutBack(const CString& text, int selStart, int selEnd) {
 }
 
 void CNumberEdit::Tell(const CString& refused, const CString& kept) {
-    // Line ends and tabs of a paste would break the message's lines.
-    CString shown = refused;
-    for (wchar_t c : {L'\r', L'\n', L'\t'}) shown.Replace(c, L' ');
+    // A long paste is quoted by its start and end, on one line: the message stays on the screen.
     CString first;
     first.Format(LoadText(IDS_NUMBER_NOT_A_NUMBER), static_cast<LPCWSTR>(m_name ? m_name() : CString()),
-                 static_cast<LPCWSTR>(shown));
+                 static_cast<LPCWSTR>(QuotedText(refused)));
     CString last;
     if (kept.IsEmpty()) last = LoadText(IDS_NUMBER_FIELD_EMPTY);
-    else last.Format(LoadText(IDS_NUMBER_FIELD_KEEPS), static_cast<LPCWSTR>(kept));
+    else last.Format(LoadText(IDS_NUMBER_FIELD_KEEPS), static_cast<LPCWSTR>(QuotedText(kept)));
     CWnd* owner = GetParent();
     // The box takes the focus for a while: the field is not left, and keeps what the message says.
     const bool telling = m_telling;

@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -95,7 +96,16 @@ Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, std::wstring&
     return Reading::Number;
 }
 
-// The text in the language's writing, else in the other's; the state of the whole.
+// Whether a number's plain text reads as a value a number holds: not beyond the largest
+// ("1e400"), and not 0 where its digits before the exponent say it is not ("3e-98564").
+bool HoldsValue(const std::wstring& plain, double value) {
+    if (!std::isfinite(value)) return false;
+    const std::wstring_view mantissa = std::wstring_view(plain).substr(0, plain.find_first_of(L"eE"));
+    return value != 0 || mantissa.find_first_of(L"123456789") == std::wstring_view::npos;
+}
+
+// The text in the language's writing, else in the other's; the state of the whole. A number past
+// what a number holds means nothing: the field keeps what it held rather than count it.
 TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs) {
     TypedNumber result;
     std::wstring plain;
@@ -103,9 +113,11 @@ TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs) {
     Reading other = Reading::None;
     if (own != Reading::Number) other = ReadInSigns(t, Swapped(signs), plain);
     if (own == Reading::Number || other == Reading::Number) {
+        const double value = std::wcstod(plain.c_str(), nullptr);
+        if (!HoldsValue(plain, value)) return result;
         result.state = TypedNumberState::Number;
         result.plain = CString(plain.c_str());
-        result.value = std::wcstod(plain.c_str(), nullptr);
+        result.value = value;
     } else if (own == Reading::Prefix || other == Reading::Prefix) {
         result.state = TypedNumberState::Unfinished;
     }

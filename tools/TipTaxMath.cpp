@@ -13,7 +13,6 @@ double ReadFigure(const CString& text) {
     for (int length = text.GetLength(); length > 0; --length) {
         const TypedNumber leading = ReadTypedNumber(text.Left(length));
         if (leading.state != TypedNumberState::Number) continue;
-        // A number too large to be an amount ("1e999") stays that: its figures say "Too large".
         return leading.value;
     }
     return 0.0;

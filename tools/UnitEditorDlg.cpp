@@ -218,7 +218,7 @@ bool CUnitEditDlg::AddUnit(int keyNumber, CString name, CString factor) {
         CString text, after;
         text.LoadString(IDS_UNIT_EXISTS_BEFORE);
         after.LoadString(IDS_UNIT_EXISTS_AFTER);
-        MessageBox(text + name + after, nullptr, MB_OK);
+        MessageBox(text + QuotedText(name) + after, nullptr, MB_OK);
     }
     m_units.SeekToIndex(static_cast<DWORD>(CategoryStart(keyNumber)));
     if (added) ListCategory(m_category.GetCurSel());
@@ -238,7 +238,8 @@ bool CUnitEditDlg::RemoveUnit(CString keyText, CString name) {
         text.LoadString(IDS_UNIT_DELETE_BEFORE);
         after.LoadString(IDS_UNIT_DELETE_AFTER);
         caption.LoadString(IDS_CONFIRMATION);
-        if (MessageBox(text + name + after, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+        if (MessageBox(text + QuotedText(name) + after, caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
         if (!m_units.DeleteAt(index)) return false;
         MoveCategoriesAfter(key, -1);
         ListCategory(m_category.GetCurSel());
@@ -252,22 +253,27 @@ bool CUnitEditDlg::RefuseUnitFields(const CString& name, CString& factor) {
     // would make every conversion through the unit infinite, empty or of the wrong sign (a
     // negative size gives negative lengths). The factor is typed in the program's language and
     // stored as the store writes numbers, which the converter reads in any language.
+    // A factor past what a number holds ("1e400", "3e-98564") is no number either.
     CString plain;
-    if (!PlainNumberText(factor, plain)) plain.Empty();
+    const bool number = PlainNumberText(factor, plain);
     double value = 0;
     UINT message = 0;
     if (IsBlankText(name))
         message = IDS_ENTER_A_NAME;
-    else if (IsTooLargeNumber(plain))
-        message = IDS_RESULT_TOO_LARGE;
-    else if (IsTooSmallNumber(plain))
-        message = IDS_RESULT_TOO_SMALL;
-    else if (!ReadWholeNumber(plain, value) || !(value > 0))
+    else if (!number || !ReadWholeNumber(plain, value) || !(value > 0))
         message = IDS_UNIT_VALUE_NOT_NUMBER;
     if (!message) factor = plain;
     if (!message) return false;
     CString text;
     text.LoadString(message);
+    if (message == IDS_UNIT_VALUE_NOT_NUMBER && !number) {
+        // Named by the label the dialog shows before the field.
+        CString label, format, named;
+        label.LoadString(IDS_UNIT_VALUE);
+        format.LoadString(IDS_NUMBER_NOT_A_NUMBER);
+        named.Format(format, static_cast<LPCWSTR>(label), static_cast<LPCWSTR>(QuotedText(factor)));
+        text = named + L"\n" + text;
+    }
     MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
     (message == IDS_ENTER_A_NAME ? m_nameField : m_factorField).SetFocus();
     return true;

@@ -1,8 +1,9 @@
-// Message boxes drawn by the layer, on top of the dialog manager, with their own push buttons
-// (so that they need no control library), and the scripted answers tests use.
+// Message boxes drawn by the layer, on top of the dialog manager, with their own push buttons and
+// text area (so that they need no control library), and the scripted answers tests use.
 #include "platform/ui/MessageBox.h"
 
 #include "platform/base/Utf8.h"
+#include "platform/ui/Controls.h"
 #include "platform/system/ProgramPath.h"
 #include "platform/ui/DeviceProgram.h"
 #include "platform/ui/DeviceUi.h"
@@ -21,6 +22,7 @@ namespace device::ui {
 namespace {
 
 const wchar_t kButtonClass[] = L"JvMessageBoxButton";
+const wchar_t kTextClass[] = L"JvMessageBoxText";
 
 std::mutex g_lock;
 std::deque<int> g_answers;
@@ -165,11 +167,15 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam)
 // [SECTION] The box
 
 struct BoxInfo {
-    std::wstring text;
+    std::wstring text;  // as given
+    std::wstring shown; // with the line breaks the box's width needs
     UINT type = 0;
     HICON icon = nullptr;
-    RECT textRect{0, 0, 0, 0};
     POINT iconAt{0, 0};
+    HWND textWindow = nullptr;
+    SIZE textSize{0, 0}; // of the whole text as wrapped, in pixels
+    int lineHeight = 13;
+    int buttonWidth = 0;
     bool modeless = false;         // then owned by its window from WM_INITDIALOG on
     bool* adopted = nullptr;       // set true when the window takes it over
 };
@@ -179,20 +185,24 @@ constexpr int kIconSize = 32;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 6;
 constexpr int kMinButtonWidth = 52;
+constexpr int kBarGap = 4; // between a scrolling text and its bar
 
-// Centres the box in the work area, and lifts it above the input panel while that is up, so that
-// its buttons stay on the screen; again whenever the screen turns or the panel moves.
+// The part of the screen a box may cover: the work area, and only the part above the input
+// panel while that is up.
+RECT Room() {
+    RECT room = WorkArea();
+    if (IsSipUp()) room.bottom = std::min(room.bottom, SipRect().top);
+    return room;
+}
+
+// Centres the box in the room, its title never above it; a box as tall as the room fills it.
 void Place(HWND box) {
-    RECT r{}, work = WorkArea();
+    RECT r{};
+    const RECT room = Room();
     GetWindowRect(box, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    const int left = work.left + std::max(0, static_cast<int>((work.right - work.left) - width) / 2);
-    int top = work.top + std::max(0, static_cast<int>((work.bottom - work.top) - height) / 2);
-    const RECT sip = SipRect();
-    // A box taller than the room above the panel, or than the work area (a square screen), may
-    // cover the taskbar: its buttons come first.
-    const int bottom = IsSipUp() ? std::min<int>(work.bottom, sip.top) : work.bottom;
-    if (top + height > bottom) top = std::max(0, bottom - height);
+    const int left = room.left + std::max(0, static_cast<int>((room.right - room.left) - width) / 2);
+    const int top = room.top + std::max(0, static_cast<int>((room.bottom - room.top) - height) / 2);
     SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -229,62 +239,155 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int maxWidth) {
     return out;
 }
 
-void Layout(HWND box, BoxInfo& info) {
+// The text wrapped to at most maxWidth pixels: its lines go to info.shown, its size is returned.
+SIZE WrapText(HDC dc, BoxInfo& info, int maxWidth) {
+    info.shown = BreakLongWords(dc, info.text, maxWidth);
+    RECT r{0, 0, maxWidth, 0};
+    DrawTextW(dc, info.shown.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    return SIZE{std::min<LONG>(r.right, maxWidth), r.bottom};
+}
+
+void CreateButtons(HWND box, BoxInfo& info) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
     HDC dc = GetDC(box);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-
-    RECT work = WorkArea();
-    int screenWidth = work.right - work.left;
-    RECT frameProbe{0, 0, 100, 100};
-    AdjustWindowRectEx(&frameProbe, static_cast<DWORD>(GetWindowLongW(box, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(box, GWL_EXSTYLE)));
-    int frameX = (frameProbe.right - frameProbe.left) - 100;
-    int frameY = (frameProbe.bottom - frameProbe.top) - 100;
-    int iconSpace = info.icon ? kIconSize + kMargin : 0;
-    int maxText = std::max(40, screenWidth - 2 * kMargin - frameX - 2 * kMargin - iconSpace);
-
-    info.text = BreakLongWords(dc, info.text, maxText);
-    RECT text{0, 0, maxText, 0};
-    DrawTextW(dc, info.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    int textWidth = std::min<int>(text.right, maxText);
-    int textHeight = text.bottom;
-
-    std::vector<Button> buttons = ButtonsOf(info.type);
-    int buttonWidth = kMinButtonWidth;
+    const std::vector<Button> buttons = ButtonsOf(info.type);
+    info.buttonWidth = kMinButtonWidth;
     for (const Button& b : buttons) {
         SIZE size{0, 0};
         GetTextExtentPoint32W(dc, b.text, static_cast<int>(wcslen(b.text)), &size);
-        buttonWidth = std::max<int>(buttonWidth, size.cx + 16);
+        info.buttonWidth = std::max<int>(info.buttonWidth, size.cx + 16);
     }
-    int rowWidth = static_cast<int>(buttons.size()) * buttonWidth + (static_cast<int>(buttons.size()) - 1) * kButtonGap;
     if (old) SelectObject(dc, old);
     ReleaseDC(box, dc);
-
-    int bodyHeight = std::max(textHeight, info.icon ? kIconSize : 0);
-    int clientWidth = std::max(iconSpace + textWidth, rowWidth) + 2 * kMargin;
-    int clientHeight = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
-    info.iconAt = POINT{kMargin, kMargin};
-    int textTop = kMargin + (bodyHeight - textHeight) / 2;
-    info.textRect = RECT{kMargin + iconSpace, textTop, kMargin + iconSpace + textWidth, textTop + textHeight};
-
-    int x = (clientWidth - rowWidth) / 2;
-    int y = clientHeight - kMargin - kButtonHeight;
     const size_t defIndex = DefaultButton(info.type);
-    HWND defButton = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (i == 0) style |= WS_GROUP;
-        HWND b = CreateWindowExW(0, kButtonClass, buttons[i].text, style, x, y, buttonWidth, kButtonHeight, box,
+        HWND b = CreateWindowExW(0, kButtonClass, buttons[i].text, style, 0, 0, info.buttonWidth, kButtonHeight, box,
                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)), nullptr, nullptr);
-        if (i == defIndex) defButton = b;
-        x += buttonWidth + kButtonGap;
+        if (i == defIndex && b) SetFocus(b);
     }
     SendMessageW(box, DM_SETDEFID, static_cast<WPARAM>(buttons[defIndex].id), 0);
+    info.textWindow = CreateWindowExW(0, kTextClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, box, nullptr, nullptr,
+                                      nullptr);
+    if (info.textWindow) SetWindowLongW(info.textWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&info));
+}
 
+// Sizes the box to its text within the room (the screen's width, the height above the input
+// panel), its buttons at the bottom. A text taller than the room leaves shows in whole lines in
+// a text area that scrolls, so that the title, all of the text and the buttons stay reachable.
+// Again whenever the screen turns or the panel moves.
+void Fit(HWND box, BoxInfo& info) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(box);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0) info.lineHeight = metrics.tmHeight;
+
+    const RECT room = Room();
+    RECT frameProbe{0, 0, 100, 100};
+    AdjustWindowRectEx(&frameProbe, static_cast<DWORD>(GetWindowLongW(box, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(box, GWL_EXSTYLE)));
+    const int frameX = (frameProbe.right - frameProbe.left) - 100;
+    const int frameY = (frameProbe.bottom - frameProbe.top) - 100;
+    const int iconSpace = info.icon ? kIconSize + kMargin : 0;
+    const int roomWidth = static_cast<int>(room.right - room.left);
+    const int maxText = std::max(40, roomWidth - 2 * kMargin - frameX - 2 * kMargin - iconSpace);
+    // The most the text may take of the room's height with margins of a height: whole lines, one
+    // at least. A text that scrolls gets narrower margins: a line more of it shows.
+    const auto linesFit = [&](int margin) {
+        const int most = static_cast<int>(room.bottom - room.top) - frameY - 3 * margin - kButtonHeight;
+        return std::max(info.lineHeight, most / info.lineHeight * info.lineHeight);
+    };
+
+    SIZE text = WrapText(dc, info, maxText);
+    const bool scrolls = text.cy > linesFit(kMargin);
+    const int marginY = scrolls ? kMargin / 2 : kMargin;
+    const int maxTextHeight = linesFit(marginY);
+    const int barWidth = scrolls ? kBarGap + GetSystemMetrics(SM_CXVSCROLL) : 0;
+    if (scrolls) text = WrapText(dc, info, maxText - barWidth);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    info.textSize = text;
+    const int textAreaHeight = std::min<int>(text.cy, maxTextHeight);
+
+    const int buttonCount = static_cast<int>(ButtonsOf(info.type).size());
+    const int rowWidth = buttonCount * info.buttonWidth + (buttonCount - 1) * kButtonGap;
+    const int bodyHeight = std::max(textAreaHeight, info.icon ? kIconSize : 0);
+    const int clientWidth = std::max<int>(iconSpace + text.cx + barWidth, rowWidth) + 2 * kMargin;
+    const int clientHeight = marginY + bodyHeight + marginY + kButtonHeight + marginY;
+    info.iconAt = POINT{kMargin, marginY};
+
+    if (info.textWindow) {
+        ShowScrollBar(info.textWindow, SB_VERT, scrolls);
+        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(text.cy) - 1),
+                       static_cast<UINT>(textAreaHeight), 0, 0};
+        SetScrollInfo(info.textWindow, SB_VERT, &bar, TRUE);
+        SetWindowPos(info.textWindow, nullptr, kMargin + iconSpace, marginY + (bodyHeight - textAreaHeight) / 2,
+                     text.cx + barWidth, textAreaHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(info.textWindow, nullptr, TRUE);
+    }
+    int x = (clientWidth - rowWidth) / 2;
+    const int y = clientHeight - marginY - kButtonHeight;
+    for (const Button& b : ButtonsOf(info.type)) {
+        SetWindowPos(GetDlgItem(box, b.id), nullptr, x, y, info.buttonWidth, kButtonHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        x += info.buttonWidth + kButtonGap;
+    }
     SetWindowPos(box, nullptr, 0, 0, clientWidth + frameX, clientHeight + frameY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Place(box);
-    if (defButton) SetFocus(defButton);
+    InvalidateRect(box, nullptr, TRUE);
+}
+
+// The text area: draws the wrapped text from its scroll position; its bar, when the text is
+// taller than the area, scrolls by lines, pages and the thumb.
+LRESULT CALLBACK TextProc(HWND area, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const BoxInfo*>(GetWindowLongW(area, GWL_USERDATA));
+    switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(area, &ps);
+        RECT client;
+        GetClientRect(area, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+        if (info) {
+            HFONT font = reinterpret_cast<HFONT>(SendMessageW(GetParent(area), WM_GETFONT, 0, 0));
+            HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            const int top = -GetScrollPos(area, SB_VERT);
+            RECT r{0, top, info->textSize.cx, top + info->textSize.cy};
+            DrawTextW(dc, info->shown.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+            if (old) SelectObject(dc, old);
+        }
+        EndPaint(area, &ps);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        if (!info) return 0;
+        SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(area, SB_VERT, &bar);
+        const int page = static_cast<int>(bar.nPage);
+        int pos = bar.nPos;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: pos -= info->lineHeight; break;
+        case SB_LINEDOWN: pos += info->lineHeight; break;
+        case SB_PAGEUP: pos -= std::max(info->lineHeight, page - info->lineHeight); break;
+        case SB_PAGEDOWN: pos += std::max(info->lineHeight, page - info->lineHeight); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: pos = bar.nTrackPos; break;
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = bar.nMax; break;
+        default: return 0;
+        }
+        SetScrollPos(area, SB_VERT, pos, TRUE);
+        if (GetScrollPos(area, SB_VERT) != bar.nPos) InvalidateRect(area, nullptr, FALSE);
+        return 0;
+    }
+    default: return DefWindowProcW(area, msg, wParam, lParam);
+    }
 }
 
 bool HasButton(UINT type, int id) {
@@ -305,20 +408,14 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
         info = reinterpret_cast<BoxInfo*>(lParam);
         SetWindowLongW(box, DWL_USER, lParam);
         if (info->adopted) *info->adopted = true;
-        Layout(box, *info);
+        CreateButtons(box, *info);
+        Fit(box, *info);
         return FALSE; // the default button has the focus
     case WM_PAINT: {
         if (!info) return FALSE;
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(box, &ps);
         if (info->icon) DrawIconEx(dc, info->iconAt.x, info->iconAt.y, info->icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
-        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        RECT r = info->textRect;
-        DrawTextW(dc, info->text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-        if (old) SelectObject(dc, old);
         EndPaint(box, &ps);
         return TRUE;
     }
@@ -329,7 +426,7 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case WM_SETTINGCHANGE:
-        if (wParam == SPI_SETWORKAREA || wParam == SPI_SETSIPINFO) Place(box);
+        if (info && (wParam == SPI_SETWORKAREA || wParam == SPI_SETSIPINFO)) Fit(box, *info);
         return FALSE;
     case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
     case WM_COMMAND: {
@@ -356,6 +453,9 @@ void RegisterMessageBoxClasses() {
         WNDCLASSW wc{};
         wc.lpfnWndProc = ButtonProc;
         wc.lpszClassName = kButtonClass;
+        RegisterClassW(&wc);
+        wc.lpfnWndProc = TextProc;
+        wc.lpszClassName = kTextClass;
         RegisterClassW(&wc);
     });
 }
@@ -413,6 +513,15 @@ HWND ShowNotificationBox(const std::wstring& title, const std::wstring& text) {
 HWND CurrentMessageBox() {
     std::lock_guard guard(g_lock);
     return g_shown.empty() ? nullptr : g_shown.back();
+}
+
+std::wstring MessageBoxText(HWND box) {
+    {
+        std::lock_guard guard(g_lock);
+        if (!box || std::find(g_shown.begin(), g_shown.end(), box) == g_shown.end()) return std::wstring();
+    }
+    const auto* info = reinterpret_cast<const BoxInfo*>(GetWindowLongW(box, DWL_USER));
+    return info ? info->text : std::wstring();
 }
 
 } // namespace device::ui

@@ -1,7 +1,8 @@
 #pragma once
-// Message boxes: a modal dialog the layer draws itself, sized to its text, with an icon and a
-// row of buttons. For tests, a script of answers makes the next message boxes return at once,
-// and every message box is recorded (owner, text, caption, type, answer).
+// Message boxes: a modal dialog the layer draws itself, sized to its text within the part of the
+// screen above the input panel (a longer text scrolls), with an icon and a row of buttons. For
+// tests, a script of answers makes the next message boxes return at once, and every message box
+// is recorded (owner, text, caption, type, answer).
 
 #include "platform/ui/Dialog.h"
 
@@ -69,5 +70,8 @@ HWND ShowNotificationBox(const std::wstring& title, const std::wstring& text);
 
 // The window of the message box on show (null when none): tests press its buttons.
 HWND CurrentMessageBox();
+// The text a message box on show says (empty for any other window): tests name a box they did
+// not expect.
+std::wstring MessageBoxText(HWND box);
 
 } // namespace device::ui

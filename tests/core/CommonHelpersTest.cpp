@@ -168,6 +168,15 @@ TEST(FitText, DropsCharactersUntilTheTextIsNarrower) {
     DeleteDC(dc);
 }
 
+// What the user typed, quoted in a message: whole when short, else its start and end, on one line.
+TEST(FitText, AQuotedTextKeepsItsStartAndEnd) {
+    EXPECT_EQ(QuotedText(L"1,234,,"), L"1,234,,");
+    CString digits;
+    for (int i = 0; i < 20; ++i) digits += L"1234567890";
+    EXPECT_EQ(QuotedText(digits + L","), L"123456789012...01234567890,");
+    EXPECT_EQ(QuotedText(L"12\t34\r\n5"), L"12 34  5");
+}
+
 TEST(ComboDropHeight, ShowsTheAskedNumberOfItems) {
     device::ui::SetScreenShape(240, 320);
     HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 294, nullptr, nullptr,

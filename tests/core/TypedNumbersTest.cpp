@@ -58,6 +58,7 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"1.234.56", U, U},
         {L"-", U, U},
         {L"1e", U, U},
+        {L"1e-", U, U},
         {L"1,5e-", U, U},
         // No number either way.
         {L"1,2,3", X, X},
@@ -67,6 +68,12 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"1,2.3,4", X, X},
         {L"1.2.", X, X},
         {L"e5", X, X},
+        // Past what a number holds: beyond the largest, or not 0 yet read as 0.
+        {L"1e400", X, X},
+        {L"21.45e002145", X, X},
+        {L"3e-98564", X, X},
+        {L"1e300", N(1e300), N(1e300)},
+        {L"0e-98564", N(0), N(0)},
         // Characters no number holds.
         {L"1-2", B, B},
         {L"12a", B, B},

@@ -133,12 +133,19 @@ TEST_F(CurrencyPageTest, ZeroRateLeavesTheConvertedFieldEmpty) {
 TEST_F(CurrencyPageTest, AmountsBeyondANumberLeaveTheirFieldsEmptyAndTheTotalSaysSo) {
     SelectColumns(Eur, Gbp, Usd);
     CreatePage();
+    // Typed past the largest number: told, and the line stays as it was.
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     Type(0, 0, L"1e999");
-    EXPECT_EQ(Field(1, 0), L"");
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text.rfind(L"EUR, line 1: “1e999” is not a number.", 0), 0u);
+    EXPECT_EQ(Field(0, 0), L"");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"0.00");
+    // Amounts that each fit but not their sum.
+    Type(0, 0, L"1e308");
+    Type(0, 1, L"1e308");
     EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"Too large");
-    EXPECT_EQ(Text(IDC_CUR_TOTAL2), L"0.00");
     Type(0, 0, L"2");
-    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"2.00");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"1e308");
 }
 
 // A total that loses digits to fit is rounded at its last digit shown, never cut; "Too large"
@@ -156,7 +163,7 @@ TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
     EXPECT_EQ(shown({L"3725005215.99"}, 2), L"Too large");
     EXPECT_EQ(shown({L"999999999.99"}, 11), L"1000000000");
     EXPECT_EQ(shown({L"-12345678901", L""}, 8), L"-1.23e10");
-    EXPECT_EQ(shown({L"1e999"}, 40), L"Too large");
+    EXPECT_EQ(shown({L"1e308", L"1e308"}, 40), L"Too large");
     // No more digits than a number holds true: none of the binary value's own.
     EXPECT_EQ(shown({L"37250052159876543"}, 40), L"3.72500521598765e16");
     EXPECT_EQ(shown({L"372500521598765.99"}, 40), L"372500521598766");

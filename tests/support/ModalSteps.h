@@ -2,10 +2,16 @@
 // A test's steps run one at a time inside whatever modal loop runs next (a dialog's, a sheet's,
 // the main window's), so that keys go through that loop's own dialog manager. Each step runs from
 // a thread timer once the active window is shown and the messages of the step before it (the keys
-// it pressed, their paints) are handled; the last step should end the loop.
+// it pressed, their paints) are handled; the last step should end the loop. A message box still
+// up once every step ran is one the test did not expect: the test fails, naming it, and the box
+// is answered with its default button, so that the test goes on instead of waiting for a tap.
 
+#include "platform/base/Utf8.h"
 #include "platform/ui/DeviceUi.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -43,8 +49,17 @@ public:
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (s_steps.empty()) {
+            if (HWND box = device::ui::CurrentMessageBox()) {
+                ADD_FAILURE() << "an unexpected message box: "
+                              << device::ToUtf8(device::ui::MessageBoxText(box));
+                const LRESULT answer = ::SendMessageW(box, DM_GETDEFID, 0, 0);
+                ::PostMessageW(box, WM_COMMAND, HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : IDOK, 0);
+            }
+            return;
+        }
         HWND active = ::GetActiveWindow();
-        if (s_steps.empty() || !active || !::IsWindowVisible(active)) return;
+        if (!active || !::IsWindowVisible(active)) return;
         auto step = std::move(s_steps.front());
         s_steps.pop_front();
         step();

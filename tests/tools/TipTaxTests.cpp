@@ -24,8 +24,8 @@ TEST(TipTaxMath, FiguresReadTheirLeadingNumber) {
     EXPECT_DOUBLE_EQ(ReadFigure(L"-3"), -3.0);
     EXPECT_DOUBLE_EQ(ReadFigure(L""), 0.0);
     EXPECT_DOUBLE_EQ(ReadFigure(L"e"), 0.0);
-    // A bill beyond what a number holds is too large, never 0; no tip or tax of it is none.
-    const TipTaxFigures huge{ReadFigure(L"1e999"), 0, 10, true, true};
+    // A total beyond what a number holds is too large, never 0.
+    const TipTaxFigures huge{ReadFigure(L"1.7e308"), 0, 10, true, true};
     EXPECT_EQ(std::wstring(FormatAmountToFit(huge.Total(), [](const CString&) { return true; })), L"Too large");
     EXPECT_DOUBLE_EQ(huge.TipAmount(), 0.0);
     TipTaxFigures f{80, 15, 10, true, true};

@@ -166,14 +166,15 @@ TEST_F(ConverterTest, AResultNoNumberHoldsSaysSoAndTheNextOneShowsAgain) {
     ChooseUnit(conv->m_toList, L"Inch");
     SetValue(L"1e308"); // the value fits, twelve times it does not
     EXPECT_EQ(Text(conv->m_resultField), L"Too large");
+    // A value past the largest number is refused: the field and its result stay.
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     SetValue(L"1e999");
-    EXPECT_EQ(Text(conv->m_resultField), L"Too large");
-    Choose(conv->m_category, kTemperatureCategory); // the value itself, in the first unit
-    EXPECT_EQ(Text(conv->m_resultField), L"Too large");
-    SetValue(L"1e999");
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
+    EXPECT_NE(device::ui::MessageBoxRecords()[0].text.find(L"“1e999” is not a number."), std::wstring::npos);
+    EXPECT_EQ(Text(conv->m_valueField), L"1e308");
     EXPECT_EQ(Text(conv->m_resultField), L"Too large");
     SetValue(L"3");
-    EXPECT_EQ(Text(conv->m_resultField), L"3");
+    EXPECT_EQ(Text(conv->m_resultField), L"36");
 }
 
 // A unit whose stored factor was damaged converts to a word that says so, from it and to it,

@@ -176,11 +176,11 @@ TEST_F(UnitEditorTest, ABlankNameOrAFactorThatIsNoNumberAboveZeroOrTooLargeOrSma
     ASSERT_EQ(boxes.size(), 9u);
     EXPECT_EQ(boxes[0].text, L"Please enter a name");
     EXPECT_EQ(boxes[1].text, L"Please enter a name");
-    for (size_t i = 2; i < boxes.size(); ++i)
-        EXPECT_EQ(boxes[i].text, i == 4   ? L"Too large"    // 1e999
-                                 : i == 7 ? L"Too small"    // 1e-400
-                                          : L"The value must be a number above 0")
-            << i;
+    // A factor that is no number, or one past what a number holds, is quoted under the field's label.
+    const std::wstring rule = L"The value must be a number above 0";
+    auto named = [&](const wchar_t* f) { return L"Value: “" + std::wstring(f) + L"” is not a number.\n" + rule; };
+    const std::wstring told[] = {named(L"abc0"), rule, named(L"1e999"), rule, rule, named(L"1e-400"), named(L"x")};
+    for (size_t i = 2; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text, told[i - 2]) << i;
     EXPECT_EQ(StoreNames(L"1"), before);
 }
 

@@ -39,7 +39,8 @@ protected:
 
 std::vector<int> ButtonIds(HWND box) {
     std::vector<int> ids;
-    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ids.push_back(GetDlgCtrlID(c));
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) ids.push_back(GetDlgCtrlID(c)); // the buttons, not the text
     return ids;
 }
 
@@ -154,8 +155,9 @@ TEST_F(MessageBoxTest, TheBoxStaysOnTheScreenWhenItTurnsAndAboveARaisedPanel) {
     MessageBoxW(nullptr, L"The rates could not be updated. Check the connection and try again later.", L"Rates",
                 MB_OK | MB_ICONEXCLAMATION);
     const RECT work = device::ui::WorkArea();
-    // Landscape now: centred across the new width, its buttons above the screen's bottom edge.
-    EXPECT_EQ(turned.left - work.left, work.right - turned.right);
+    // Landscape now: centred across the new width (to a pixel: the box is fitted to it anew), its
+    // buttons above the screen's bottom edge.
+    EXPECT_LE(std::abs((turned.left - work.left) - (work.right - turned.right)), 1);
     EXPECT_GE(turned.top, work.top);
     EXPECT_LE(turned.bottom, 240);
     EXPECT_LE(raised.bottom, device::ui::SipRect().top);
@@ -188,6 +190,49 @@ TEST_F(MessageBoxTest, ATallBoxOnASquareScreenKeepsItsButtonsOnTheScreen) {
     EXPECT_GE(boxRect.top, 0);
     EXPECT_LE(yes.bottom, 240);
     EXPECT_LE(text.bottom, client.bottom);
+    device::ui::SetScreenShape(240, 320);
+}
+
+// A text far taller than the room above the raised input panel, on every shape and with the panel
+// down too: the box stands inside the room, title and button whole, and its text scrolls to its
+// last line.
+TEST_F(MessageBoxTest, ALongTextKeepsTheTitleAndButtonAboveThePanelAndScrolls) {
+    const std::wstring text = L"USD, line 3: “" + std::wstring(200, L'7') +
+                              L",” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field keeps 1.";
+    const struct { int width, height; bool panel; } shapes[] = {
+        {240, 240, true}, {240, 240, false}, {240, 320, true}, {320, 240, true}, {480, 640, true}};
+    for (const auto& shape : shapes) {
+        device::ui::SetScreenShape(shape.width, shape.height);
+        device::ui::SetSipUp(shape.panel);
+        RECT box{}, ok{};
+        SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
+        int lastPos = -1;
+        DuringTheBox([&](HWND b) {
+            device::ui::PumpUntilIdle();
+            GetWindowRect(b, &box);
+            GetWindowRect(GetDlgItem(b, IDOK), &ok);
+            for (HWND c = GetWindow(b, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                if (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) continue; // the text, not a button
+                GetScrollInfo(c, SB_VERT, &bar);
+                SendMessageW(c, WM_VSCROLL, SB_BOTTOM, 0);
+                lastPos = GetScrollPos(c, SB_VERT);
+            }
+            PostMessageW(b, WM_COMMAND, IDOK, 0);
+        });
+        MessageBoxW(nullptr, text.c_str(), L"Currencies", MB_OK | MB_ICONEXCLAMATION);
+        const RECT work = device::ui::WorkArea();
+        const std::string where =
+            std::to_string(shape.width) + "x" + std::to_string(shape.height) + (shape.panel ? "+panel" : "");
+        EXPECT_GE(box.top, work.top) << where; // the title bar
+        EXPECT_LE(box.bottom, shape.panel ? device::ui::SipRect().top : work.bottom) << where;
+        EXPECT_TRUE(box.left >= 0 && box.right <= shape.width) << where;
+        EXPECT_LE(ok.bottom, box.bottom) << where;
+        if (shape.height == 240) {
+            EXPECT_GT(bar.nMax + 1, static_cast<int>(bar.nPage)) << where;
+        }
+        EXPECT_EQ(lastPos, bar.nMax + 1 - static_cast<int>(bar.nPage)) << where;
+    }
+    device::ui::SetSipUp(false);
     device::ui::SetScreenShape(240, 320);
 }
 
