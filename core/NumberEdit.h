@@ -55,6 +55,9 @@ public:
     // The program writes the field (a converted amount, a starting value): its text is taken as it
     // stands and is no entry of the user's.
     void WriteText(const CString& text);
+    // The program takes back the field's last change (its undo) as the field's own writing, as
+    // WriteText writes. False when there is nothing to take back.
+    bool UndoAsWriting();
     // The text of the last number the field held (the empty text when none).
     const CString& NumberText() const { return m_counted; }
     // Shows the text as a field the user has left: whole in the largest fitting font that holds
