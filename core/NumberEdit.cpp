@@ -145,6 +145,13 @@ void CNumberEdit::ClearText() {
     WriteText(CString());
 }
 
+bool CNumberEdit::UndoAsWriting() {
+    m_writing = true; // the filter takes the text it gets back, and the owner no entry of the user's
+    const bool undone = Undo() != FALSE;
+    m_writing = false;
+    return undone;
+}
+
 void CNumberEdit::PutBack(const CString& text, int selStart, int selEnd) {
     m_accepted = text; // setting the text runs the filter again, which takes it as it stands
     m_writing = true;

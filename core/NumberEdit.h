@@ -57,6 +57,9 @@ public:
     void WriteText(const CString& text);
     // The program empties the field: a number left half-typed in it goes with the rest, untold.
     void ClearText();
+    // The program takes back the field's last change (its undo) as the field's own writing, as
+    // WriteText writes. False when there is nothing to take back.
+    bool UndoAsWriting();
     // The text of the last number the field held (the empty text when none).
     const CString& NumberText() const { return m_counted; }
     // Shows the text as a field the user has left: whole in the largest fitting font that holds

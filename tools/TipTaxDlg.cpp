@@ -144,9 +144,9 @@ BOOL CTipTaxDlg::OnInitDialog() {
         }
         m_editAmount.SetFittingFonts(fonts);
     }
-    m_editAmount.SetWindowText(L"0");
-    m_editTipPercent.SetWindowText(L"0");
-    m_editTaxPercent.SetWindowText(L"0");
+    for (CNumberEdit* edit : {&m_editAmount, &m_editTipPercent, &m_editTaxPercent}) edit->WriteText(L"0");
+    ReadFigures();
+    ShowFigures();
     AdjustComboDropHeight(&m_comboService, 8);
     AdjustComboDropHeight(&m_comboCountry, 8);
     return TRUE;
@@ -188,19 +188,13 @@ void CTipTaxDlg::ShowFigures() {
 }
 
 // A percentage outside 0..100 is refused: the message, then the edit's last change undone (or
-// "0"), which runs the change handler again with the restored text.
-void CTipTaxDlg::CheckPercent(CEdit& edit) {
+// "0" where nothing is left to undo or the undone text is out of range too). The edit writes the
+// restored text as its own; the caller computes the figures from it.
+void CTipTaxDlg::CheckPercent(CNumberEdit& edit) {
     if (IsPercentInRange(ReadFigure(WindowText(edit)))) return;
-    if (m_bChecking) { // the restored text is out of range too
-        edit.SetWindowText(L"0");
-        return;
-    }
-    m_bChecking = true;
     m_strMessage = LoadText(IDS_TIP_OUT_OF_RANGE);
     MessageBox(m_strMessage, nullptr, MB_OK);
-    if (edit.CanUndo()) edit.Undo();
-    else edit.SetWindowText(L"0");
-    m_bChecking = false;
+    if (!edit.UndoAsWriting() || !IsPercentInRange(ReadFigure(WindowText(edit)))) edit.WriteText(L"0");
 }
 
 void CTipTaxDlg::OnChangeTipPercent() {

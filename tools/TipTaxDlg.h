@@ -73,7 +73,7 @@ private:
     void ShowFigure(CStatic& figure, LPCWSTR prefix, double value);
     void ShowTotal();
     void ShowFigures();
-    void CheckPercent(CEdit& edit);
+    void CheckPercent(CNumberEdit& edit);
     void TipPercentChanged();
     void TaxPercentChanged();
     std::unique_ptr<CDropDownSelector> MakePicker(CComboBox& placeholder, UINT id, LPCTSTR row);
@@ -92,6 +92,5 @@ private:
     // The bill's font at smaller heights, for a long bill the user has left.
     CFont m_billFonts[4];
     bool m_bPanelUp = false;
-    bool m_bChecking = false;
     toolwin::CToolPanelPlacement m_placement;
 };

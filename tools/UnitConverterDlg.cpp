@@ -36,7 +36,6 @@ BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_WM_SHOWWINDOW()
     ON_WM_CTLCOLOR()
     ON_EN_SETFOCUS(IDC_CONVERTER_RESULT, &CConverterDlg::OnSetfocusResult)
-    ON_EN_KILLFOCUS(IDC_CONVERTER_RESULT, &CConverterDlg::OnKillfocusResult)
     ON_CBN_SELCHANGE(IDC_CONVERTER_CATEGORY, &CConverterDlg::OnSelchangeCategory)
     ON_CBN_SELCHANGE(IDC_CONVERTER_FROM, &CConverterDlg::OnSelchangeFrom)
     ON_CBN_SELCHANGE(IDC_CONVERTER_TO, &CConverterDlg::OnSelchangeTo)
@@ -178,7 +177,7 @@ BOOL CConverterDlg::OnInitDialog() {
     }
     m_category.SetCurSel(0);
 
-    m_valueField.SetWindowText(L"0");
+    WriteValue(L"0");
     m_resultField.SetWindowText(L"0");
     SetDropWidths();
     AdjustComboDropHeight(&m_category, 8);
@@ -382,8 +381,6 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         ResultText = WholeResultText();
     }
     ResultScrollOffset = 0;
-    // Focused, the field holds the whole result for the keys.
-    if (::GetFocus() == m_resultField.m_hWnd) ShowResultText();
     InvalidateArrowBand();
 
     if (m_valueField.GetModify() && !UndoAnnounced) {
@@ -412,25 +409,30 @@ CString CConverterDlg::WholeResultText() {
     return word;
 }
 
-void CConverterDlg::OnClear() {
-    m_value = 0;
-    m_resultValue = 0;
-    m_valueField.SetWindowText(L"0");
+void CConverterDlg::WriteValue(const CString& text) {
+    m_valueField.WriteText(text);
+    m_valueField.ShowLeft(); // in the font that holds it, not the smaller one a long value had
+    Convert();
+}
+
+void CConverterDlg::ResetValue() {
+    WriteValue(L"0");
     m_resultField.SetWindowText(L"0");
     UpdateData(FALSE);
     ShowResultText(); // within the field, as the conversion showed it
     if (!CategoryHasUnits()) ClearResult();
+}
+
+void CConverterDlg::OnClear() {
+    m_value = 0;
+    m_resultValue = 0;
+    ResetValue();
     HideToolsList(this);
 }
 
 void CConverterDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
     CDialog::OnShowWindow(bShow, nStatus);
-    if (!m_valueField.GetSafeHwnd()) return;
-    m_valueField.SetWindowText(L"0");
-    m_resultField.SetWindowText(L"0");
-    UpdateData(FALSE);
-    ShowResultText(); // within the field, as the conversion showed it
-    if (!CategoryHasUnits()) ClearResult();
+    if (m_valueField.GetSafeHwnd()) ResetValue();
 }
 
 void CConverterDlg::OnUpdateValue() { m_valueField.FilterEntry(); }
@@ -444,12 +446,10 @@ void CConverterDlg::OnSetfocusValue() {
     HideToolsList(this);
 }
 
-// The result field takes the focus (Tab, a tap) to show the whole result: read-only, its caret
-// keys, Home and End reach every digit and the exponent, and the text can be selected and copied.
-void CConverterDlg::OnSetfocusResult() { ShowResultText(true); }
-
-// Left, it shows the result as the arrows left it.
-void CConverterDlg::OnKillfocusResult() { ShowResultText(false); }
+// The result is never edited: a tap on it gives the focus back to the value field, and the result
+// stays as it shows, from its first character or where the arrows moved it, never scrolled to its
+// end by a caret.
+void CConverterDlg::OnSetfocusResult() { m_valueField.SetFocus(); }
 
 void CConverterDlg::SelectAllValue() {
     m_valueField.SetSel(0, -1);
@@ -466,7 +466,7 @@ LRESULT CConverterDlg::OnEditUndo(WPARAM, LPARAM) {
 LRESULT CConverterDlg::OnEditCut(WPARAM, LPARAM) {
     SelectAllValue();
     m_valueField.Copy();
-    m_valueField.SetWindowText(L"0");
+    WriteValue(L"0");
     return 1;
 }
 
@@ -508,13 +508,7 @@ CConverterDlg::ResultArrows CConverterDlg::GetResultArrows() const {
     return {{right - 16, 92}, {right - 37, 92}, {x0 + 4, 92, right, 109}};
 }
 
-void CConverterDlg::ShowResultText() { ShowResultText(::GetFocus() == m_resultField.m_hWnd); }
-
-void CConverterDlg::ShowResultText(bool whole) {
-    if (whole) {
-        m_resultField.SetWindowText(ResultText);
-        return;
-    }
+void CConverterDlg::ShowResultText() {
     // From its first character the result shows as it fits; moved on, as the arrows move it.
     m_resultField.SetWindowText(ResultScrollOffset == 0 && !m_resultFitted.IsEmpty() ? m_resultFitted
                                                                                      : ResultText.Mid(ResultScrollOffset));

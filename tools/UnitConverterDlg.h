@@ -103,7 +103,6 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnSetfocusResult();
-    afx_msg void OnKillfocusResult();
     afx_msg void OnSelchangeCategory();
     afx_msg void OnSelchangeFrom();
     afx_msg void OnSelchangeTo();
@@ -150,8 +149,11 @@ private:
     void ClearResult();
     void SetDropWidths();
     void FillUnitLists();
-    void ShowResultText(); // whole while the field has the focus, else as ShowResultText(false)
-    void ShowResultText(bool whole);
+    void ShowResultText(); // from its first character as it fits, or where the arrows moved it
+    // The program's text in the value field (its start value, Clear, showing and hiding, Edit >
+    // Cut): written as the field's own, never taken as the user's entry, and converted.
+    void WriteValue(const CString& text);
+    void ResetValue(); // value "0" converted, result "0" (Clear, showing and hiding)
     void SelectAllValue();
 
     // Fonts handed to the controls; kept until the window goes.

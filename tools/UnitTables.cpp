@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 UnitTable UnitTables[6];
@@ -93,22 +95,48 @@ double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
     return value * from / to;
 }
 
+double WithoutRoundingNoise(double value, double largestTerm) {
+    if (!std::isfinite(value)) return value;
+    // What the arithmetic holds of a result: its largest term to within a couple of units in its
+    // last binary place. Less than that is nothing (also -0); a shorter decimal within it is the
+    // value itself (273.15 for 273.15000000000003, 0.01 for 0.010000000000047748).
+    const double largest = std::max(std::abs(largestTerm), std::abs(value));
+    const double noise = 2 * (largest - std::nextafter(largest, 0.0));
+    if (std::abs(value) <= noise) return 0.0;
+    char text[32];
+    for (int digits = 1; digits <= 15; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        const double decimal = std::strtod(text, nullptr);
+        if (std::abs(decimal - value) <= noise) return decimal;
+    }
+    return value;
+}
+
+namespace {
+
+// A sum of the formulas without what is only the rounding of its terms: where the terms nearly
+// cancel (-273.15 + 273.15000000000003) the rounding would show as digits of their own. Products
+// keep every figure's digits to the last one or two binary places, so no rounding shows in them.
+double Sum(double a, double b) { return WithoutRoundingNoise(a + b, std::max(std::abs(a), std::abs(b))); }
+
+} // namespace
+
 double TemperatureToKelvin(int unit, double v) {
     switch (unit) {
-    case 0: return v + 273.15;
-    case 1: return (v - 32) * kFiveNinths + 273.15;
+    case 0: return Sum(v, 273.15);
+    case 1: return Sum(Sum(v, -32) * kFiveNinths, 273.15);
     case 2: return v * kFiveNinths;
-    case 3: return v * 1.25 + 273.15;
+    case 3: return Sum(v * 1.25, 273.15);
     default: return v;
     }
 }
 
 double KelvinToTemperature(int unit, double k) {
     switch (unit) {
-    case 0: return k - 273.15;
-    case 1: return (k - 273.15) * 1.8 + 32;
+    case 0: return Sum(k, -273.15);
+    case 1: return Sum(Sum(k, -273.15) * 1.8, 32);
     case 2: return k * 1.8;
-    case 3: return (k - 273.15) * 0.8;
+    case 3: return Sum(k, -273.15) * 0.8;
     default: return k;
     }
 }

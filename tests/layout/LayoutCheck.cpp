@@ -131,8 +131,8 @@ const ScreenControl kMeantClips[] = {
 // Edit controls whose text the user cannot scroll, so they must show it whole.
 const ScreenControl kWholeFields[] = {
     {"unit converter, long result", IDC_CONVERTER_RESULT,
-     "unfocused, the result field shows 15 characters of the result (fewer digits, the exponent "
-     "kept, or where its arrows moved them); the keys reach the whole of it once it has the focus"},
+     "the result field shows 15 characters of the result (fewer digits, the exponent kept, or "
+     "where its arrows moved them); it takes no focus (it hands it to the value field)"},
 };
 
 // Lists that must show whole rows: the colour pages' element lists show two, and a row cut in

@@ -329,10 +329,9 @@ TEST_F(KeysTest, PackingListAndToolsListByTab) {
     }
 }
 
-// A converter result longer than its field shows its exponent, and Tab takes the keys into the
-// field, which then holds the whole result: Home and End bring either end into view. The field
-// is read-only; left, it shows the result within its room again.
-TEST_F(KeysTest, AConverterResultLongerThanItsFieldIsReachedByKeys) {
+// A converter result longer than its field shows from its first digit whatever has the focus: Tab
+// from the value field leaves it so, and a tap on it gives the focus back to the value field.
+TEST_F(KeysTest, AConverterResultLongerThanItsFieldShowsFromItsStart) {
     for (SIZE shape : kTwoShapes) {
         SCOPED_TRACE(ShapeName(shape));
         OpenOnShape(shape);
@@ -348,32 +347,11 @@ TEST_F(KeysTest, AConverterResultLongerThanItsFieldIsReachedByKeys) {
         EXPECT_EQ(ShownText(conv->m_resultField), L"2.286419735e+20") << "the exponent shows";
 
         Press(VK_TAB);
-        ASSERT_EQ(::GetFocus(), conv->m_resultField.m_hWnd);
-        const std::wstring whole = ShownText(conv->m_resultField);
-        EXPECT_EQ(whole, std::wstring(conv->ResultText));
-        EXPECT_EQ(whole.substr(whole.size() - 4), L"e+20");
-        // Whether a character stands whole inside the field.
-        auto shows = [&](size_t index) {
-            const LRESULT at = conv->m_resultField.SendMessage(EM_POSFROMCHAR, index);
-            CRect client;
-            conv->m_resultField.GetClientRect(&client);
-            const int x = static_cast<short>(LOWORD(at));
-            return x >= 0 && x + 5 <= client.right;
-        };
-        // Tab selects the whole text, its end in view; Home and End go from end to end.
-        EXPECT_TRUE(shows(whole.size() - 1)) << "the exponent's last digit";
-        Press(VK_HOME);
-        EXPECT_TRUE(shows(0));
-        EXPECT_FALSE(shows(whole.size() - 1)) << "the result is longer than the field";
-        Press(VK_END);
-        EXPECT_TRUE(shows(whole.size() - 1));
-        device::display::test::TypeKeys(L"7");
+        EXPECT_NE(::GetFocus(), conv->m_resultField.m_hWnd);
+        conv->m_resultField.SetFocus(); // as a tap on it
         Drain();
-        EXPECT_EQ(ShownText(conv->m_resultField), whole) << "read-only";
-
-        conv->m_valueField.SetFocus();
-        Drain();
-        EXPECT_EQ(ShownText(conv->m_resultField), L"2.286419735e+20");
+        EXPECT_EQ(::GetFocus(), conv->m_valueField.m_hWnd);
+        EXPECT_EQ(ShownText(conv->m_resultField), L"2.286419735e+20") << "from its first digit, whole";
     }
 }
 

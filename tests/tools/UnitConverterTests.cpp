@@ -48,6 +48,17 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_FALSE(ConvertTemperature(0, 1, -300, r));
     EXPECT_FALSE(ConvertTemperature(2, 0, -0.5, r));
     EXPECT_EQ(r, 42); // untouched below absolute zero
+    EXPECT_FALSE(ConvertTemperature(1, 0, -459.68, r));
+    // Absolute zero in every unit and the fixed points exactly, the formulas' sums without their
+    // rounding; a result no short decimal lies that near, or a difference typed, keeps its digits.
+    const struct { int from, to; double value, result; } exact[] = {
+        {1, 0, -459.67, -273.15}, {2, 0, 0, -273.15}, {3, 0, -218.52, -273.15}, {0, 4, -273.15, 0}, {1, 2, -459.67, 0},
+        {2, 0, 491.67, 0}, {2, 1, 491.67, 32}, {1, 0, 32, 0}, {1, 0, -40, -40}, {4, 0, 273.16, 0.01}};
+    for (const auto& c : exact)
+        EXPECT_TRUE(ConvertTemperature(c.from, c.to, c.value, r) && r == c.result)
+            << c.from << " to " << c.to << ": " << c.value;
+    EXPECT_TRUE(ConvertTemperature(1, 0, 100, r) && FormatResult(r) == L"37.7777777777778");
+    EXPECT_EQ(WithoutRoundingNoise(1e-11, 273.15), 1e-11);
 
     // A result longer than the field's fifteen characters keeps its sign and exponent, with
     // fewer digits, rounded; one that fits is written as it is.
@@ -149,8 +160,12 @@ TEST_F(ConverterTest, ConvertsByFactorAndByFormula) {
     SetValue(L"0");
     EXPECT_EQ(Text(conv->m_resultField), L"-273.15");
 
-    // Below absolute zero: the message, "0" shown, the result value kept.
-    device::ui::ScriptMessageBoxAnswers({IDOK});
+    // Absolute zero (in degrees Reaumur) converts; below it: the message, "0" shown, the result value
+    // kept. One message only: the second answer is for one that must not come.
+    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+    Choose(conv->m_fromList, 3);
+    SetValue(L"-218.52");
+    EXPECT_EQ(Text(conv->m_resultField), L"-273.15");
     Choose(conv->m_fromList, 0);
     SetValue(L"25");
     SetValue(L"-300");
