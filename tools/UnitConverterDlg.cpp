@@ -23,6 +23,7 @@
 #include "tools/UnitTables.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cmath>
 #include <memory>
 
@@ -363,7 +364,9 @@ void CConverterDlg::Convert(bool tellBelowZero) {
     } else if (c == kTemperatureCategory) {
         double result = 0;
         if (f < 0 || t < 0) return;
-        if (!ConvertTemperature(f, t, m_value, result)) {
+        // From the digits as typed, not from their nearest double: the formulas' terms cancel
+        // near absolute zero, where that difference would show.
+        if (!ConvertTemperature(f, t, std::wcstold(value.plain, nullptr), result)) {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
             if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
             m_resultField.SetWindowText(L"0");

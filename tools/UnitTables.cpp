@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 UnitTable UnitTables[6];
@@ -29,8 +30,6 @@ CString BuildTemperatureName(int index) {
         "\xB0" "C - Degree Celsius", "\xB0" "F - Degree Fahrenheit", "Degree Rankine", "Degree Reaumur", "K - Kelvin"};
     return Widen1252(kNames[index]);
 }
-
-constexpr double kFiveNinths = 0.5555555555555556;
 
 } // namespace
 
@@ -95,56 +94,82 @@ double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
     return value * from / to;
 }
 
-double WithoutRoundingNoise(double value, double largestTerm) {
-    if (!std::isfinite(value)) return value;
-    // What the arithmetic holds of a result: its largest term to within a couple of units in its
-    // last binary place. Less than that is nothing (also -0); a shorter decimal within it is the
-    // value itself (273.15 for 273.15000000000003, 0.01 for 0.010000000000047748).
-    const double largest = std::max(std::abs(largestTerm), std::abs(value));
-    const double noise = 2 * (largest - std::nextafter(largest, 0.0));
-    if (std::abs(value) <= noise) return 0.0;
-    char text[32];
-    for (int digits = 1; digits <= 15; ++digits) {
-        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
-        const double decimal = std::strtod(text, nullptr);
-        if (std::abs(decimal - value) <= noise) return decimal;
-    }
-    return value;
-}
-
 namespace {
 
-// A sum of the formulas without what is only the rounding of its terms: where the terms nearly
-// cancel (-273.15 + 273.15000000000003) the rounding would show as digits of their own. Products
-// keep every figure's digits to the last one or two binary places, so no rounding shows in them.
-double Sum(double a, double b) { return WithoutRoundingNoise(a + b, std::max(std::abs(a), std::abs(b))); }
+// A figure of the temperature formulas, worked in the wider precision, with a bound on how far the
+// rounding of the typed value, of the constants and of each step may have moved it from the exact
+// figure. Where terms nearly cancel (-459.67 °F is -273.15 K + 273.15 K) that rounding is all that
+// is left, and it must not show as digits of its own.
+struct HeldFigure {
+    long double value = 0;
+    long double error = 0;
+};
 
-} // namespace
+long double UnitInLastPlace(long double x) {
+    x = std::fabs(x);
+    return std::nextafter(x, HUGE_VALL) - x;
+}
 
-double TemperatureToKelvin(int unit, double v) {
+HeldFigure Held(long double value) { return {value, UnitInLastPlace(value) / 2}; }
+
+HeldFigure Plus(HeldFigure a, long double constant) {
+    const long double sum = a.value + constant;
+    return {sum, a.error + UnitInLastPlace(constant) / 2 + UnitInLastPlace(sum) / 2};
+}
+
+HeldFigure Times(HeldFigure a, long double factor) {
+    const long double product = a.value * factor;
+    return {product, a.error * std::fabs(factor) + UnitInLastPlace(product)};
+}
+
+constexpr long double kZeroCelsius = 273.15L;
+
+HeldFigure ToKelvin(int unit, HeldFigure v) {
     switch (unit) {
-    case 0: return Sum(v, 273.15);
-    case 1: return Sum(Sum(v, -32) * kFiveNinths, 273.15);
-    case 2: return v * kFiveNinths;
-    case 3: return Sum(v * 1.25, 273.15);
+    case 0: return Plus(v, kZeroCelsius);
+    case 1: return Plus(Times(Plus(v, -32), 5.0L / 9.0L), kZeroCelsius);
+    case 2: return Times(v, 5.0L / 9.0L);
+    case 3: return Plus(Times(v, 1.25L), kZeroCelsius);
     default: return v;
     }
 }
 
-double KelvinToTemperature(int unit, double k) {
+HeldFigure FromKelvin(int unit, HeldFigure k) {
     switch (unit) {
-    case 0: return Sum(k, -273.15);
-    case 1: return Sum(Sum(k, -273.15) * 1.8, 32);
-    case 2: return k * 1.8;
-    case 3: return Sum(k, -273.15) * 0.8;
+    case 0: return Plus(k, -kZeroCelsius);
+    case 1: return Plus(Times(Plus(k, -kZeroCelsius), 1.8L), 32);
+    case 2: return Times(k, 1.8L);
+    case 3: return Times(Plus(k, -kZeroCelsius), 0.8L);
     default: return k;
     }
 }
 
-bool ConvertTemperature(int fromUnit, int toUnit, double value, double& result) {
-    double kelvin = TemperatureToKelvin(fromUnit, value);
-    if (kelvin < 0) return false;
-    result = KelvinToTemperature(toUnit, kelvin);
+} // namespace
+
+double ShownFigure(long double value, long double error) {
+    if (!std::isfinite(value)) return static_cast<double>(value);
+    if (std::fabs(value) <= error) return 0.0;
+    // The most significant digits (up to the fifteen a result shows) that every figure the
+    // rounding allows rounds to alike: the exact figure's own digits, none of the rounding's.
+    char low[48], high[48];
+    int digits = 15;
+    for (; digits > 1; --digits) {
+        std::snprintf(low, sizeof low, "%.*Le", digits - 1, value - error);
+        std::snprintf(high, sizeof high, "%.*Le", digits - 1, value + error);
+        if (std::strcmp(low, high) == 0) break;
+    }
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "%.*Le", digits - 1, value);
+    return std::strtod(shown, nullptr);
+}
+
+bool ConvertTemperature(int fromUnit, int toUnit, long double value, double& result) {
+    HeldFigure kelvin = ToKelvin(fromUnit, Held(value));
+    if (kelvin.value < -kelvin.error) return false;
+    // Absolute zero within what the arithmetic holds is absolute zero.
+    if (kelvin.value < kelvin.error) kelvin.value = 0;
+    const HeldFigure figure = FromKelvin(toUnit, kelvin);
+    result = ShownFigure(figure.value, figure.error);
     return true;
 }
 

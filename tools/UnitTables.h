@@ -55,17 +55,13 @@ bool ReadFactor(LPCWSTR text, double& factor);
 // value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
 // (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor);
-// A result of the arithmetic without what is only the rounding of its terms: within a couple of
-// units in the last binary place of the largest term (largestTerm, or the value itself) it is 0,
-// or the shortest decimal there (273.15 for 273.15000000000003). A result with no shorter decimal
-// that near stays as it is.
-double WithoutRoundingNoise(double value, double largestTerm);
-// Temperature unit index (as in TemperatureUnitNames) to and from Kelvin, by the formulas through
-// Kelvin, each sum without its rounding noise: -459.67 °F is 0 K, 491.67 °R is 0 °C.
-double TemperatureToKelvin(int unit, double value);
-double KelvinToTemperature(int unit, double kelvin);
-// False when the value lies below absolute zero (result left alone).
-bool ConvertTemperature(int fromUnit, int toUnit, double value, double& result);
+// A figure as a result shows it: the digits (at most fifteen) that every figure within error of
+// value rounds to alike, so that no digit is only the arithmetic's rounding; 0 within error of 0.
+double ShownFigure(long double value, long double error);
+// A temperature in one unit (index as in TemperatureUnitNames) in another, by the formulas through
+// Kelvin, worked in the wider precision from the value as typed: -459.67 °F is -273.15 °C, 491.67 °R
+// is 0 °C, exactly. False below absolute zero (result left alone).
+bool ConvertTemperature(int fromUnit, int toUnit, long double value, double& result);
 
 // A decimal text as the store writes it (a factor, a category key) as a number: the longest
 // leading number, 0 when there is none.

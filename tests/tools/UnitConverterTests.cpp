@@ -49,16 +49,18 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_FALSE(ConvertTemperature(2, 0, -0.5, r));
     EXPECT_EQ(r, 42); // untouched below absolute zero
     EXPECT_FALSE(ConvertTemperature(1, 0, -459.68, r));
-    // Absolute zero in every unit and the fixed points exactly, the formulas' sums without their
-    // rounding; a result no short decimal lies that near, or a difference typed, keeps its digits.
-    const struct { int from, to; double value, result; } exact[] = {
-        {1, 0, -459.67, -273.15}, {2, 0, 0, -273.15}, {3, 0, -218.52, -273.15}, {0, 4, -273.15, 0}, {1, 2, -459.67, 0},
-        {2, 0, 491.67, 0}, {2, 1, 491.67, 32}, {1, 0, 32, 0}, {1, 0, -40, -40}, {4, 0, 273.16, 0.01}};
+    // Absolute zero in every unit and the fixed points exactly; where the terms nearly cancel, only
+    // the exact figure's own digits, never the rounding's (0.0199999999998 for 0.02); digits typed
+    // next to a fixed point stay.
+    const struct { int from, to; long double value; double result; } exact[] = {
+        {1, 0, -459.67L, -273.15}, {2, 0, 0, -273.15}, {3, 0, -218.52L, -273.15}, {0, 4, -273.15L, 0},
+        {1, 2, -459.67L, 0}, {4, 4, 0, 0}, {2, 0, 491.67L, 0}, {2, 1, 491.67L, 32}, {1, 0, 32, 0}, {0, 1, 100, 212},
+        {1, 0, -40, -40}, {4, 0, 273.16L, 0.01}, {1, 2, -459.65L, 0.02}, {2, 0, 527.67L, 20},
+        {1, 4, -459.6L, 0.038888888888889}, {0, 0, -273.14999999999L, -273.14999999999}, {1, 0, 100, 37.7777777777778}};
     for (const auto& c : exact)
         EXPECT_TRUE(ConvertTemperature(c.from, c.to, c.value, r) && r == c.result)
-            << c.from << " to " << c.to << ": " << c.value;
-    EXPECT_TRUE(ConvertTemperature(1, 0, 100, r) && FormatResult(r) == L"37.7777777777778");
-    EXPECT_EQ(WithoutRoundingNoise(1e-11, 273.15), 1e-11);
+            << c.from << " to " << c.to << ": " << static_cast<double>(c.value) << " gives " << r;
+    EXPECT_FALSE(ConvertTemperature(1, 0, -459.670001L, r));
 
     // A result longer than the field's fifteen characters keeps its sign and exponent, with
     // fewer digits, rounded; one that fits is written as it is.
