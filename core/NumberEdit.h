@@ -21,6 +21,15 @@ struct FittedText {
 // Whether a text fits (in some font): the test a number's forms are chosen by.
 using FitTest = std::function<bool(const CString&)>;
 
+// The smallest cell height a figure (an amount, a total, a converted value) is drawn in. Drawn in
+// two levels, Arial and Tahoma at 10 pixels and below lose their digits' shapes ("8" reads as "3"
+// or "6") and the comma is a lone dot like the point; a figure that does not fit at this height is
+// rounded or cut short with "..." instead.
+inline constexpr int kSmallestFigureHeight = 11;
+// How many smaller fonts a figure whose usual font is 13 pixels high may take: from 12 pixels
+// down to kSmallestFigureHeight.
+inline constexpr int kSmallerFigureFonts = 12 - kSmallestFigureHeight + 1;
+
 // A number's text for a window room pixels wide and the largest of fonts that holds it (fonts go
 // from the largest down; a null one is the system font). format gives the first of its forms, the
 // truest first, that passes the test it is handed: the form fits in one of the fonts. A text none

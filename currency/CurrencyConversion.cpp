@@ -150,6 +150,7 @@ void CCurrencyPanel::ShowCrossRates(int base) {
         m_rateBase.GetLBText(second, code);
         m_code2.SetWindowText(code);
     }
+    PlaceCrossRates(); // the values' room is what their frames leave before the codes
     m_rate1.SetWindowText(crossRate(first, m_rate1));
     m_rate2.SetWindowText(crossRate(second, m_rate2));
 }

@@ -82,12 +82,17 @@ void CCurrencyPanel::LayOut(bool settingChange) {
     m_rateBase.GetWindowRect(&baseRect);
     const int cw = baseRect.Width();
     places = ComputeCurrencyLayout(m_shape, m_nPlaceWidth, cw, settingChange);
-    KeepCodesInside(places);
+    KeepInsideRightEdge(places);
     KeepLabelBetweenButtons(places);
     if (!scrolls) KeepAboveBottom(places, client.Height());
+    // The cross rates' frames, values and codes are placed for the codes' texts (PlaceCrossRates,
+    // again whenever the codes change).
+    m_places = places;
+    const int band[] = {IDC_CUR_FRAME1, IDC_CUR_FRAME2, IDC_CUR_RATE1,
+                        IDC_CUR_RATE2,  IDC_CUR_CODE1,  IDC_CUR_CODE2};
 
     for (const auto& [id, place] : places) {
-        if (id == IDC_CUR_RATE_BASE || id == IDC_CUR_LAST_UPDATE) continue;
+        if (id == IDC_CUR_RATE_BASE || id == IDC_CUR_LAST_UPDATE || IsIn(id, band, std::size(band))) continue;
         CWnd* control = GetDlgItem(id);
         if (!control) continue;
         const bool rule = IsIn(id, kRuleIds, std::size(kRuleIds));
@@ -109,6 +114,7 @@ void CCurrencyPanel::LayOut(bool settingChange) {
     // A list's height set above is its closed field; its drop-down part is kept at eight items.
     for (CComboBox* combo : std::initializer_list<CComboBox*>{&m_pair1, &m_pair2, &m_pair3, &m_rateBase})
         AdjustComboDropHeight(combo, 8);
+    PlaceCrossRates();
     PlaceLineWindow();
     RecomputeTotals(); // the totals' cells may have another width now
     ShowCrossRates(m_rateBase.GetCurSel()); // and so may the cross rates' statics
@@ -116,63 +122,96 @@ void CCurrencyPanel::LayOut(bool settingChange) {
     m_bLayingOut = false;
 }
 
-void CCurrencyPanel::KeepCodesInside(std::map<int, CurrencyPlace>& places) {
+void CCurrencyPanel::KeepInsideRightEdge(std::map<int, CurrencyPlace>& places) const {
     // The shapes' fixed places can put a control past the page's right edge (beside a scroll
-    // bar, or 70 wide at x 216 of a 240-pixel page), and a code narrower than its text: each
-    // ends at the edge, a code gets its text's width (moved left where the row has no room
-    // for it), and its value ends before it.
+    // bar, a code 70 wide at x 216 of a 240-pixel page, the square shape's second rate frame):
+    // each ends at the edge.
     const int W = m_nPlaceWidth;
-    // Nothing else reaches past the right edge either (the square shape's second rate frame).
     for (auto& [id, place] : places)
         if (!place.moveOnly && place.x < W && place.x + place.cx > W) place.cx = W - place.x;
-    const std::pair<int, int> pairs[] = {{IDC_CUR_CODE1, IDC_CUR_RATE1}, {IDC_CUR_CODE2, IDC_CUR_RATE2}};
-    for (const auto& [codeId, valueId] : pairs) {
-        CurrencyPlace& code = places[codeId];
-        CWnd* control = GetDlgItem(codeId);
+}
+
+void CCurrencyPanel::PlaceCrossRates() {
+    if (m_places.empty()) return;
+    // Pixels between a frame's edge and the value inside it (the frame's border and a clear
+    // column), and between a frame and a code beside it: a rate never touches its frame or runs
+    // into a code.
+    constexpr int kFrameInset = 3;
+    constexpr int kCodeGap = 2;
+    const int W = m_nPlaceWidth;
+    const int frameIds[2] = {IDC_CUR_FRAME1, IDC_CUR_FRAME2};
+    const int valueIds[2] = {IDC_CUR_RATE1, IDC_CUR_RATE2};
+    const int codeIds[2] = {IDC_CUR_CODE1, IDC_CUR_CODE2};
+    CurrencyPlace frames[2], values[2], codes[2];
+    for (int k = 0; k < 2; ++k) {
+        frames[k] = m_places[frameIds[k]];
+        values[k] = m_places[valueIds[k]];
+        codes[k] = m_places[codeIds[k]];
+        // A code narrower than its text gets its text's width, wider to the right while its row
+        // has room, else moved left.
+        CWnd* code = GetDlgItem(codeIds[k]);
         CString text;
-        if (control) control->GetWindowText(text);
+        if (code) code->GetWindowText(text);
         int need = 0;
-        if (control && !text.IsEmpty()) {
-            CClientDC dc(control);
-            CFont* old = dc.SelectObject(control->GetFont());
+        if (!text.IsEmpty()) {
+            CClientDC dc(code);
+            CFont* old = dc.SelectObject(code->GetFont());
             need = dc.GetTextExtent(text).cx;
             if (old) dc.SelectObject(old);
         }
-        if (code.cx + 1 >= need) continue; // its text fits (its last pixel column may touch the edge)
-        // Wider to the right while the row has room, else moved left.
+        if (codes[k].cx + 1 >= need) continue; // its last pixel column may touch the edge
         int limit = W;
-        for (const auto& [id, place] : places)
-            if (id != codeId && !place.moveOnly && place.x > code.x && place.x < limit && place.y < code.y + code.cy &&
-                place.y + place.cy > code.y && id != IDC_CUR_FRAME1 && id != IDC_CUR_FRAME2)
+        for (const auto& [id, place] : m_places)
+            if (id != codeIds[k] && !place.moveOnly && place.x > codes[k].x && place.x < limit &&
+                place.y < codes[k].y + codes[k].cy && place.y + place.cy > codes[k].y &&
+                id != IDC_CUR_FRAME1 && id != IDC_CUR_FRAME2)
                 limit = place.x;
-        code.cx = need;
-        if (code.x + need > limit) code.x = std::max(0, limit - need);
-        CurrencyPlace& value = places[valueId];
-        if (value.moveOnly || value.x >= code.x || value.x + value.cx <= code.x) continue;
-        value.cx = code.x - value.x;
-        // A value left narrower than its text takes what room its row has on its left.
-        CWnd* valueControl = GetDlgItem(valueId);
-        CString shown;
-        if (valueControl) valueControl->GetWindowText(shown);
-        if (shown.IsEmpty()) continue;
-        int valueNeed = 0;
-        {
-            CClientDC dc(valueControl);
-            CFont* old = dc.SelectObject(valueControl->GetFont());
-            valueNeed = dc.GetTextExtent(shown).cx;
-            if (old) dc.SelectObject(old);
-        }
-        int left = 0;
-        for (const auto& [id, place] : places)
-            if (id != valueId && !place.moveOnly && place.x + place.cx <= value.x && place.x + place.cx > left &&
-                place.y < value.y + value.cy && place.y + place.cy > value.y && id != IDC_CUR_FRAME1 && id != IDC_CUR_FRAME2)
-                left = place.x + place.cx;
-        const int gain = std::min(valueNeed - value.cx, value.x - (left + 1));
-        if (gain > 0) {
-            value.x -= gain;
-            value.cx += gain;
+        codes[k].cx = need;
+        if (codes[k].x + need > limit) codes[k].x = std::max(0, limit - need);
+    }
+    if (m_shape == CurrencyShape::Square) {
+        // The square shape's places leave the second frame too little room beside a scroll bar
+        // and a wide code, and its value ends against the code: the row after the "=" is shared
+        // out instead, each frame as wide as the other, each code after its frame.
+        const CurrencyPlace& equals = m_places[IDC_CUR_EQUALS];
+        int x = equals.x + equals.cx + kCodeGap;
+        const int room = std::max(0, W - x - codes[0].cx - codes[1].cx - 4 * kCodeGap);
+        for (int k = 0; k < 2; ++k) {
+            frames[k].x = x;
+            frames[k].cx = k == 0 ? room / 2 : room - room / 2;
+            values[k].x = x + kFrameInset;
+            values[k].cx = frames[k].cx - 2 * kFrameInset;
+            codes[k].x = x + frames[k].cx + kCodeGap;
+            x = codes[k].x + codes[k].cx + 2 * kCodeGap;
         }
     }
+    // What the band's controls leave or newly cover is drawn again, the page under them (it
+    // draws the frames where their pictures are) and every control over it.
+    CRect changed;
+    for (int k = 0; k < 2; ++k) {
+        // The frame ends a gap before its code, and its value keeps inside it; the value's text
+        // is fitted to what is left.
+        frames[k].cx =
+            std::max(0, std::min({frames[k].x + frames[k].cx, W, codes[k].x - kCodeGap}) - frames[k].x);
+        const int right = std::min(values[k].x + values[k].cx, frames[k].x + frames[k].cx - kFrameInset);
+        values[k].x = std::max(values[k].x, frames[k].x + kFrameInset);
+        values[k].cx = std::max(0, right - values[k].x);
+        for (const auto& [id, place] :
+             {std::pair{frameIds[k], frames[k]}, {valueIds[k], values[k]}, {codeIds[k], codes[k]}}) {
+            CWnd* control = GetDlgItem(id);
+            if (!control) continue;
+            CRect was;
+            control->GetWindowRect(&was);
+            ScreenToClient(&was);
+            const CRect now(place.x, place.y - m_nScroll, place.x + place.cx, place.y - m_nScroll + place.cy);
+            if (was == now) continue;
+            changed |= was;
+            changed |= now;
+            control->SetWindowPos(nullptr, now.left, now.top, now.Width(), now.Height(),
+                                  SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (!changed.IsRectEmpty()) RedrawWindow(&changed, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CCurrencyPanel::KeepAboveBottom(std::map<int, CurrencyPlace>& places, int bottom) {

@@ -202,8 +202,6 @@ std::map<int, CurrencyPlace> ComputeCurrencyLayout(CurrencyShape shape, int W, i
     switch (shape) {
     case CurrencyShape::Tall:
         p[IDC_CUR_RATE_BASE] = At(5, 162, 70, 20);
-        p[IDC_CUR_FRAME1] = MovedTo(cw + 30, 149);
-        p[IDC_CUR_FRAME2] = MovedTo(cw + 30, 174);
         p[IDC_CUR_EQUALS] = MovedTo(cw + 10, 165);
         p[IDC_CUR_RATE1] = At(cw + 34, 153, 107, 16);
         p[IDC_CUR_RATE2] = At(cw + 34, 178, 107, 16);
@@ -227,9 +225,21 @@ std::map<int, CurrencyPlace> ComputeCurrencyLayout(CurrencyShape shape, int W, i
         p[IDC_CUR_CODE2] = At(cw + (2 * W) / 5 + 73, 127, 21, 18);
         break;
     }
-    if (!tall) {
-        p[IDC_CUR_FRAME1] = At(cw + 30, 123, W / 4, 20);
-        p[IDC_CUR_FRAME2] = At(2 * cw + 70, 123, 86, 20);
+    // The rate frames lie where the page draws them, round the values (the frame pictures' own
+    // places, W/4 and 86 wide from x cw + 30 and 2cw + 70, run across the codes and the values).
+    switch (shape) {
+    case CurrencyShape::Tall:
+        p[IDC_CUR_FRAME1] = At(cw + 30, 149, kRateFrameWidth, kRateFrameHeight);
+        p[IDC_CUR_FRAME2] = At(cw + 30, 174, kRateFrameWidth, kRateFrameHeight);
+        break;
+    case CurrencyShape::Low:
+        p[IDC_CUR_FRAME1] = At(cw + 30, 123, 89, 20);
+        p[IDC_CUR_FRAME2] = At(2 * cw + 85, 123, 89, 20);
+        break;
+    case CurrencyShape::Square:
+        p[IDC_CUR_FRAME1] = At(cw + 23, 123, W / 5 + 14, 20);
+        p[IDC_CUR_FRAME2] = At(cw + 111, 123, W / 5 + 9, 20);
+        break;
     }
 
     // The bottom band.

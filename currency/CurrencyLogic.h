@@ -59,8 +59,6 @@ CString FormatConvertedToFit(double value, const std::function<bool(const CStrin
 // Pixels a total keeps free at each side of its cell: the column line over the outer pixel and
 // two clear pixels beside it.
 inline constexpr int kTotalMargin = 3;
-// The smallest font height a total is drawn in when its usual font cannot show it whole.
-inline constexpr int kSmallestTotalHeight = 9;
 
 // One record of a currency rate reply: "code_rate#".
 struct CurrencyFeedRecord {
@@ -92,6 +90,9 @@ struct CurrencyPlace {
     int x = 0, y = 0, cx = 0, cy = 0;
     bool moveOnly = false;
 };
+// The rate frame bitmap's own size, at which the tall shape draws it.
+inline constexpr int kRateFrameWidth = 114;
+inline constexpr int kRateFrameHeight = 23;
 // The places of every fixed control (by control ID) for a shape. comboWidth is the width of
 // the cross-rate list once placed (it is placed first and has a fixed width per shape);
 // settingChange marks the pass a settings change runs, which puts two controls 1 or 2 pixels

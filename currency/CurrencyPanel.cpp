@@ -290,9 +290,6 @@ void CCurrencyPanel::OnPaint() {
     dc.SetViewportOrg(0, -m_nScroll);
     // The shape by the work area; the places across the width the controls are laid out in.
     const int W = m_nPlaceWidth > 0 ? m_nPlaceWidth : m_nWidth;
-    RECT comboRect{};
-    if (m_rateBase.m_hWnd) m_rateBase.GetClientRect(&comboRect);
-    const int x0 = comboRect.right - comboRect.left;
 
     CBitmap frame;
     const bool haveFrame = frame.LoadBitmap(IDB_CUR_RATE_FRAME) != FALSE;
@@ -302,23 +299,22 @@ void CCurrencyPanel::OnPaint() {
         image.CreateCompatibleDC(&dc);
         oldImage = image.SelectObject(&frame);
     }
-    auto drawFrame = [&](int x, int y, int cx, int cy) {
-        if (haveFrame) dc.TransparentBlt(x, y, cx, cy, &image, 0, 0, 114, 23, kWhite);
-    };
-    if (m_nWidth < m_nHeight || m_nAvailable > 244) {
+    bool frames = true;
+    if (m_nWidth < m_nHeight || m_nAvailable > 244)
         dc.FillSolidRect(0, 0, W, 142, m_crPanel);
-        drawFrame(x0 + 30, 149, 114, 23);
-        drawFrame(x0 + 30, 174, 114, 23);
-    } else if (m_nWidth < 320) {
-        if (IsSquareScreenNot320()) {
-            dc.FillSolidRect(0, 0, W, 122, m_crPanel);
-            drawFrame(x0 + 23, 123, W / 5 + 14, 20);
-            drawFrame(x0 + 111, 123, W / 5 + 9, 20);
-        }
-    } else {
+    else if (m_nWidth >= 320 || IsSquareScreenNot320())
         dc.FillSolidRect(0, 0, W, 122, m_crPanel);
-        drawFrame(x0 + 30, 123, 89, 20);
-        drawFrame(2 * x0 + 85, 123, 89, 20);
+    else
+        frames = false;
+    // The rate frames where the layout put their pictures, which fits them to the values and
+    // the codes beside them.
+    for (CWnd* picture : {static_cast<CWnd*>(&m_frame1), static_cast<CWnd*>(&m_frame2)}) {
+        if (!frames || !haveFrame || !picture->m_hWnd) continue;
+        CRect place;
+        picture->GetWindowRect(&place);
+        ScreenToClient(&place);
+        dc.TransparentBlt(place.left, place.top + m_nScroll, place.Width(), place.Height(), &image, 0, 0,
+                          kRateFrameWidth, kRateFrameHeight, kWhite);
     }
     if (haveFrame) image.SelectObject(oldImage);
 

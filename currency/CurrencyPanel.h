@@ -172,7 +172,10 @@ private:
     // With the input panel raised the page ends at the panel's top edge and scrolls its
     // controls, so that the totals and the bottom band can be brought above the panel.
     void FitAbovePanel();
-    void KeepCodesInside(std::map<int, CurrencyPlace>& places);
+    void KeepInsideRightEdge(std::map<int, CurrencyPlace>& places) const;
+    // The cross-rate band for its codes' texts: each code as wide as its text (moved left where
+    // its row ends), its frame ending a clear gap before it, its value inside the frame.
+    void PlaceCrossRates();
     void KeepLabelBetweenButtons(std::map<int, CurrencyPlace>& places);
     void KeepAboveBottom(std::map<int, CurrencyPlace>& places, int bottom);
     void ScrollTo(int offset);
@@ -202,6 +205,8 @@ private:
     // shown scroll bar; how far the controls are scrolled up; the lowest control's bottom.
     int m_nPlaceWidth = 0, m_nScroll = 0, m_nContentHeight = 0;
     bool m_bLayingOut = false;
+    // The places of the last layout pass.
+    std::map<int, CurrencyPlace> m_places;
 
     CString m_strServer;
     CString m_strUpdateDate;
@@ -212,9 +217,9 @@ private:
     CFont m_pageFont, m_ratesFont;
     CFont m_buttonFont, m_squareRatesFont, m_squareBaseFont, m_labelFont, m_squareButtonFont, m_codesFont,
         m_totalsFont, m_combosFont, m_tipsFrameFont, m_tipsTextFont, m_tipsHideFont;
-    // The totals' font at each smaller height down to kSmallestTotalHeight, for totals too long
+    // The totals' font at each smaller height down to kSmallestFigureHeight, for totals too long
     // for the usual one.
-    CFont m_smallTotalsFonts[13 - kSmallestTotalHeight];
+    CFont m_smallTotalsFonts[kSmallerFigureFonts];
     // Replaced (never accumulated) at each settings change on a square screen.
     CFont m_settingRatesFont, m_settingBaseFont;
 

@@ -90,7 +90,7 @@ private:
     CFont m_fontSmall;
     CFont m_fontTall;
     // The bill's font at smaller heights, for a long bill the user has left.
-    CFont m_billFonts[4];
+    CFont m_billFonts[kSmallerFigureFonts];
     bool m_bPanelUp = false;
     toolwin::CToolPanelPlacement m_placement;
 };

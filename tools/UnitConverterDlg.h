@@ -159,7 +159,7 @@ private:
     // Fonts handed to the controls; kept until the window goes.
     CFont m_labelFont, m_buttonFont, m_listFont, m_fieldFont, m_lastFont;
     // The value field's font at smaller heights, for a long value the user has left.
-    CFont m_smallFieldFonts[4];
+    CFont m_smallFieldFonts[kSmallerFigureFonts];
     CBrush m_whiteBrush;
     CBrush m_panelBrush;
 };

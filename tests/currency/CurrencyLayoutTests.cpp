@@ -81,8 +81,8 @@ TEST_F(CurrencyLayoutTest, LandscapePutsBothButtonsRightAndTheLabelLeft) {
     ExpectAt(IDC_CUR_ADD_LINE, 107, 84, 52, 17);
     ExpectAt(IDC_CUR_TOTAL1, 0, 102, 106, 20);
     ExpectAt(IDC_CUR_SEPARATOR1, 106, 0, 1, 122);
-    ExpectAt(IDC_CUR_FRAME1, 90, 123, 80, 20);
-    ExpectAt(IDC_CUR_FRAME2, 190, 123, 86, 20);
+    ExpectAt(IDC_CUR_FRAME1, 90, 123, 89, 20);
+    ExpectAt(IDC_CUR_FRAME2, 205, 123, 89, 20);
     ExpectAt(IDC_CUR_CODE2, 296, 127, 22, 18);
     ExpectAt(IDC_CUR_UPDATE_ALL, 146, 146, 80, 18);
     ExpectAt(IDC_CUR_CLEAR_ALL, 233, 146, 80, 18);
@@ -99,9 +99,9 @@ TEST_F(CurrencyLayoutTest, SquareScreenGetsItsOwnBandButA320SquareDoesNot) {
     EXPECT_EQ(page.GetShape(), CurrencyShape::Square);
     ExpectAt(IDC_CUR_RATE_BASE, 5, 124, 50, -1);
     ExpectAt(IDC_CUR_EQUALS, 60, 128, 8, 18);
-    // 21 wide is less than its code needs at the page's right edge: the code moves left and
-    // its value ends before it.
-    ExpectAt(IDC_CUR_RATE2, 50 + 48 + 66, 128, 53, 13);
+    // Two frames share the row from x 70, each value inside its frame, each code after it.
+    ExpectAt(IDC_CUR_FRAME2, 157, 123, 58, 20);
+    ExpectAt(IDC_CUR_RATE2, 160, 128, 52, 13);
     ExpectAt(IDC_CUR_CODE2, 217, 127, 23, 18);
     ExpectAt(IDC_CUR_UPDATE_ALL, 1, 146, 72, 20);
     ExpectAt(IDC_CUR_CLEAR_ALL, 167, 146, 72, 20);
@@ -109,7 +109,7 @@ TEST_F(CurrencyLayoutTest, SquareScreenGetsItsOwnBandButA320SquareDoesNot) {
     FillSomeLines();
     testsupport::SaveScreenshot("currency-square");
     page.SendMessage(WM_SETTINGCHANGE, 0, 0);
-    ExpectAt(IDC_CUR_RATE2, 50 + 48 + 65, 128, 54, 13);
+    ExpectAt(IDC_CUR_RATE2, 160, 128, 52, 13);
 
     m_page->DestroyWindow();
     m_page.reset();

@@ -215,7 +215,7 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
                         CFont* font = cell->GetFont();
                         LOGFONTW drawn{};
                         font->GetLogFont(&drawn);
-                        EXPECT_GE(std::abs(drawn.lfHeight), 9) << where;
+                        EXPECT_GE(std::abs(drawn.lfHeight), kSmallestFigureHeight) << where;
                         CClientDC dc(cell);
                         CRect room;
                         cell->GetClientRect(&room);
@@ -224,7 +224,7 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
                         EXPECT_LE(dc.GetTextExtent(text).cx, room.Width()) << where;
                         // Would the whole value fit in the smallest font?
                         LOGFONTW small = drawn;
-                        small.lfHeight = 9;
+                        small.lfHeight = kSmallestFigureHeight;
                         CFont smallest;
                         smallest.CreateFontIndirect(&small);
                         dc.SelectObject(&smallest);
@@ -289,7 +289,7 @@ TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWid
                 LOGFONTW drawn{};
                 typed.GetFont()->GetLogFont(&drawn);
                 EXPECT_TRUE(testsupport::WidthInItsFont(typed, Field(0, 0)) <= area.Width() - 1 ||
-                            std::abs(drawn.lfHeight) == kSmallestTotalHeight)
+                            std::abs(drawn.lfHeight) == kSmallestFigureHeight)
                     << screen;
             }
             for (int line = 0; line < 2; ++line)
@@ -303,7 +303,8 @@ TEST_F(CurrencyPageTest, ConvertedAmountsShowWholeOrRoundedAndFollowTheFieldsWid
                     EXPECT_TRUE(testsupport::ReadsAs(text, amounts[line] * rates[0] / rates[column])) << where;
                     LOGFONTW drawn{};
                     if (CFont* font = field.GetFont(); font && font->GetSafeHandle()) font->GetLogFont(&drawn);
-                    EXPECT_TRUE(drawn.lfHeight == 0 || std::abs(drawn.lfHeight) >= kSmallestTotalHeight) << where;
+                    EXPECT_TRUE(drawn.lfHeight == 0 || std::abs(drawn.lfHeight) >= kSmallestFigureHeight)
+                        << where;
                 }
             digits[screen] = significant(Field(1, 1));
         }
@@ -372,7 +373,7 @@ TEST_F(CurrencyPageTest, EveryAmountShownIsCountedOrToldAndTakenBack) {
     // Typed the German way: one number.
     page.GetAmountField(0, 2)->SetFocus();
     device::display::test::TypeKeys(L"1.234.567,89");
-    EXPECT_EQ(Field(2, 2), L"617283.94500000");
+    EXPECT_TRUE(testsupport::ReadsAs(Field(2, 2), 617283.945));
 
     // Indian grouping is no number either way: told once at the comma that makes it none, and
     // the keys after it do not join the digits before.
@@ -402,7 +403,7 @@ TEST_F(CurrencyPageTest, EveryAmountShownIsCountedOrToldAndTakenBack) {
               L"USD, line 2: “2,000,5” is not a number.\nNumbers are written 1,234.5 or 1234,5.\n\nThe field "
               L"keeps 2,000.");
     EXPECT_EQ(Field(0, 1), L"2,000");
-    EXPECT_EQ(Field(2, 1), L"1000.00000000");
+    EXPECT_TRUE(testsupport::ReadsAs(Field(2, 1), 1000));
     EXPECT_EQ(Text(IDC_CUR_TOTAL1), L"2013.84");
 }
 
@@ -715,9 +716,9 @@ TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
 }
 
 // Rates a trillion apart: 1 typed, 3.4229e-12 or 3.4229e-6, shows its digits in every converted
-// cell and cross rate; the total stays money.
+// cell and cross rate, the rate inside its frame and clear of its code; the total stays money.
 TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
-    SetList({{L"SMA", L"A Small", L"3.4229e-6"}, {L"BIG", L"B Big", L"1e6"}, {L"USD", L"US Dollar", L"1"}});
+    SetList({{L"SMA", L"A Small", L"3.4229e-6"}, {L"BIG", L"B Big", L"1e6"}, {L"MWK", L"US Dollar", L"1"}});
     SelectColumns(0, 1, 2);
     CCurrencyPanel& page = CreatePage();
     Type(0, 0, L"1");
@@ -734,10 +735,13 @@ TEST_F(CurrencyPageTest, TinyAmountsAndCrossRatesKeepTheirDigitsOnEveryShape) {
             EXPECT_TRUE(testsupport::ReadsAs(t.c_str(), value)) << shape.cx;
             EXPECT_GE(std::count_if(t.begin() + first, t.begin() + end, iswdigit), 3) << t << " on " << shape.cx;
         }
-        for (int id : {IDC_CUR_RATE1, IDC_CUR_RATE2}) {
+        for (auto [frame, id, code] : {std::array{IDC_CUR_FRAME1, IDC_CUR_RATE1, IDC_CUR_CODE1},
+                                       std::array{IDC_CUR_FRAME2, IDC_CUR_RATE2, IDC_CUR_CODE2}}) {
             CRect room;
             page.GetDlgItem(id)->GetClientRect(&room);
             EXPECT_LE(testsupport::WidthInItsFont(*page.GetDlgItem(id), Text(id)), room.Width()) << shape.cx;
+            const CRect f = PlaceOf(frame), v = PlaceOf(id), c = PlaceOf(code);
+            EXPECT_TRUE(v.left >= f.left + 3 && v.right <= f.right - 3 && c.left >= f.right + 2) << shape.cx;
         }
     }
 }

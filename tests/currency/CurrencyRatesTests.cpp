@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/HostileFeedServers.h"
 #include "support/ScriptedServer.h"
+#include "support/ShownNumbers.h"
 
 namespace {
 
@@ -344,9 +345,7 @@ TEST_F(CurrencyUpdateTest, LongSignedOrPaddedRatesAreStoredWithTheirWholeValue) 
         EXPECT_LE(stored.GetLength(), 24) << rate;
         EXPECT_EQ(std::wcstod(stored, nullptr), value) << rate << " stored as " << std::wstring(stored);
         EXPECT_EQ(page.GetColumnRate(1), value) << rate;
-        CString converted;
-        converted.Format(L"%.8f", 2 * 1.25 / value);
-        EXPECT_EQ(Field(1, 0), converted) << rate;
+        EXPECT_TRUE(testsupport::ReadsAs(Field(1, 0), 2 * 1.25 / value)) << rate;
     }
 }
 

@@ -243,7 +243,7 @@ TEST_F(CurrencyTabTest, AKeyTheFieldsRefuseChangesNothingAndIsToldOnce) {
             tapEnd(0, 0);
             device::display::test::TypeKeys(L"1");
             tapEnd(0, 1);
-            device::display::test::TypeKeys(L"98765432109876543");
+            device::display::test::TypeKeys(L"9876543210987654");
             EXPECT_EQ(ShownText(field(1, 0)), shown(L"0.00000342"));
             tapEnd(1, 0);
             const std::vector<std::wstring> before = look();

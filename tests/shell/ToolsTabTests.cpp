@@ -840,6 +840,11 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
                 if (language.module) std::replace(english.begin(), english.end(), L'.', L',');
                 return english;
             };
+            auto readsAs = [&](CWnd& field, double value) { // as rounded as the field's width makes it
+                std::wstring text = ShownText(field);
+                std::replace(text.begin(), text.end(), L',', L'.');
+                return testsupport::ReadsAs(text.c_str(), value);
+            };
             AfxSetResourceHandle(language.module);
             CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp", 0);  // Euro, 1.1
             CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana\\currencies", L"curp2", 1); // US Dollar, 1
@@ -853,7 +858,7 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             device::ui::SetSipUp(true);
             retype(*currencies->GetAmountField(0, 0), language.million);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(0, 0)), language.million);
-            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 0)), shown(L"1358023.70000000"));
+            EXPECT_TRUE(readsAs(*currencies->GetAmountField(1, 0), 1358023.7));
             device::ui::ClearMessageBoxRecords();
             device::ui::ScriptMessageBoxAnswers({IDOK});
             paste(*currencies->GetAmountField(0, 0), language.unclear);
@@ -863,7 +868,7 @@ TEST_F(ToolsTabTest, NumbersAreReadAsTheLanguageWritesThemInEveryNumericField) {
             EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), L"")
                 << "no figure before the group is whole";
             retype(*currencies->GetAmountField(0, 1), language.thousandAndCents);
-            EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 1)), shown(L"1358.01600000"));
+            EXPECT_TRUE(readsAs(*currencies->GetAmountField(1, 1), 1358.016));
             retype(*currencies->GetAmountField(0, 2), language.otherWriting);
             EXPECT_EQ(ShownText(*currencies->GetAmountField(1, 2)), shown(L"1.65000000"));
             EXPECT_EQ(ShownText(*currencies->GetDlgItem(IDC_CUR_TOTAL1)), shown(L"1235803.06"));
@@ -965,7 +970,8 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
             field->GetParent()->ShowWindow(SW_SHOW);
             device::ui::SetSipUp(true);
             const HFONT usual = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
-            for (const std::wstring typed : {std::wstring(L"12345678901234567890"), std::wstring(60, L'7')}) {
+            for (const std::wstring typed : {std::wstring(L"1234567890123456"),
+                                             std::wstring(L"12345678901234567890"), std::wstring(60, L'7')}) {
                 field->SetFocus();
                 field->SetSel(0, -1);
                 device::display::test::TypeKeys(typed);
@@ -980,7 +986,7 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
                     wholeInASmallerFont += reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT)) != usual;
                     continue;
                 }
-                EXPECT_EQ(std::abs(drawn.lfHeight), 9) << "the smallest font";
+                EXPECT_EQ(std::abs(drawn.lfHeight), kSmallestFigureHeight) << "the smallest font";
                 auto recorder = std::make_shared<device::gdi::CallRecorder>();
                 device::gdi::SetDefaultRecorder(recorder);
                 field->RedrawWindow();
