@@ -513,9 +513,8 @@ TEST_F(CurrencyPageTest, EachLineConvertsAgainFromItsTypedAmount) {
     auto check = [&](const char* where) {
         for (int line = 0; line < 3; ++line) {
             const int from = typedIn[line];
-            CEdit& field = *page.GetAmountField(from, line);
             EXPECT_EQ(Field(from, line), typed[line]) << where << ", line " << line + 1;
-            EXPECT_EQ(field.SendMessage(WM_GETFONT), fonts[line]) << where << ", line " << line + 1;
+            EXPECT_EQ(page.GetAmountField(from, line)->SendMessage(WM_GETFONT), fonts[line]) << where;
             for (int other = 0; other < 3; ++other)
                 if (other != from)
                     EXPECT_TRUE(testsupport::ReadsAs(
@@ -525,13 +524,12 @@ TEST_F(CurrencyPageTest, EachLineConvertsAgainFromItsTypedAmount) {
     };
     check("typed");
     const DWORD next[3] = {Jpy, Aud, Eur};
+    void (CCurrencyPanel::*choose[3])() = {&CCurrencyPanel::OnSelChangePair1, &CCurrencyPanel::OnSelChangePair2,
+                                           &CCurrencyPanel::OnSelChangePair3};
     for (int column = 0; column < 3; ++column) {
-        CComboBox& combo = Combo(IDC_CUR_PAIR1 + column);
-        combo.SetCurSel(static_cast<int>(next[column]));
-        if (column == 0) page.OnSelChangePair1();
-        if (column == 1) page.OnSelChangePair2();
-        if (column == 2) page.OnSelChangePair3();
-        check(column == 0 ? "new currency in column 1" : column == 1 ? "in column 2" : "in column 3");
+        Combo(IDC_CUR_PAIR1 + column).SetCurSel(static_cast<int>(next[column]));
+        (page.*choose[column])();
+        check(std::string("new currency in column " + std::to_string(column + 1)).c_str());
     }
     EXPECT_TRUE(page.StoreRates(L"JPY_0.02#AUD_0.75#EUR_1.6#"));
     EXPECT_EQ(page.GetColumnRate(1), 0.75);
