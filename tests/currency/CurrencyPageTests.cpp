@@ -515,20 +515,17 @@ TEST_F(CurrencyPageTest, EachLineConvertsAgainFromItsTypedAmount) {
             const int from = typedIn[line];
             EXPECT_EQ(Field(from, line), typed[line]) << where << ", line " << line + 1;
             EXPECT_EQ(page.GetAmountField(from, line)->SendMessage(WM_GETFONT), fonts[line]) << where;
-            for (int other = 0; other < 3; ++other)
-                if (other != from)
-                    EXPECT_TRUE(testsupport::ReadsAs(
-                        Field(other, line), amounts[line] * page.GetColumnRate(from) / page.GetColumnRate(other)))
-                        << where << ", line " << line + 1 << ", column " << other + 1;
+            for (int other = (from + 1) % 3; other != from; other = (other + 1) % 3)
+                EXPECT_TRUE(testsupport::ReadsAs(Field(other, line),
+                                                 amounts[line] * page.GetColumnRate(from) / page.GetColumnRate(other)))
+                    << where << ", line " << line + 1 << ", column " << other + 1;
         }
     };
     check("typed");
     const DWORD next[3] = {Jpy, Aud, Eur};
-    void (CCurrencyPanel::*choose[3])() = {&CCurrencyPanel::OnSelChangePair1, &CCurrencyPanel::OnSelChangePair2,
-                                           &CCurrencyPanel::OnSelChangePair3};
     for (int column = 0; column < 3; ++column) {
         Combo(IDC_CUR_PAIR1 + column).SetCurSel(static_cast<int>(next[column]));
-        (page.*choose[column])();
+        column == 0 ? page.OnSelChangePair1() : column == 1 ? page.OnSelChangePair2() : page.OnSelChangePair3();
         check(std::string("new currency in column " + std::to_string(column + 1)).c_str());
     }
     EXPECT_TRUE(page.StoreRates(L"JPY_0.02#AUD_0.75#EUR_1.6#"));
