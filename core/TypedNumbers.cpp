@@ -6,6 +6,7 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -96,12 +97,13 @@ Reading ReadInSigns(std::wstring_view t, const NumberSigns& signs, std::wstring&
     return Reading::Number;
 }
 
-// Whether a number's plain text reads as a value a number holds: not beyond the largest
-// ("1e400"), and not 0 where its digits before the exponent say it is not ("3e-98564").
-bool HoldsValue(const std::wstring& plain, double value) {
-    if (!std::isfinite(value)) return false;
-    const std::wstring_view mantissa = std::wstring_view(plain).substr(0, plain.find_first_of(L"eE"));
-    return value != 0 || mantissa.find_first_of(L"123456789") == std::wstring_view::npos;
+// A number's plain text as the value it stands for, when a number holds that value in full: not
+// beyond the largest ("1e400"), nor below the smallest it holds whole ("1e-320"; "3e-98564", which
+// would read as 0). A 0 written in any way is held.
+bool ReadInFull(const std::wstring& plain, double& value) {
+    errno = 0;
+    value = std::wcstod(plain.c_str(), nullptr);
+    return errno != ERANGE && std::isfinite(value);
 }
 
 // The text in the language's writing, else in the other's; the state of the whole. A number past
@@ -113,8 +115,8 @@ TypedNumber ReadBothWays(std::wstring_view t, const NumberSigns& signs) {
     Reading other = Reading::None;
     if (own != Reading::Number) other = ReadInSigns(t, Swapped(signs), plain);
     if (own == Reading::Number || other == Reading::Number) {
-        const double value = std::wcstod(plain.c_str(), nullptr);
-        if (!HoldsValue(plain, value)) return result;
+        double value = 0;
+        if (!ReadInFull(plain, value)) return result;
         result.state = TypedNumberState::Number;
         result.plain = CString(plain.c_str());
         result.value = value;

@@ -21,7 +21,7 @@ enum class TypedNumberState {
     Unfinished,   // none yet, but typing on can make one ("1,234," "1.234.5" "-" "1e" "1e-")
     NoMeaning,    // its separators, points or exponent make no number either way ("1,2,3" "12,34,"),
                   // or a number past what a number holds: beyond the largest ("1e400"), or not
-                  // 0 but read as 0 ("3e-98564")
+                  // 0 but below what it holds whole ("1e-320", "3e-98564")
     BadCharacter, // a character no number holds: a letter but "e", a "-" after the first
                   // character but right after the "e", a "+", a second "e", a blank inside, a
                   // digit of another script

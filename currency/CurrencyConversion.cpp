@@ -16,6 +16,14 @@ namespace {
 constexpr LPCWSTR kCurrencyKey = L"Jorvana\\currencies";
 constexpr UINT kFieldIds[3] = {IDC_CUR_AMOUNT1, IDC_CUR_AMOUNT2, IDC_CUR_AMOUNT3};
 
+// The column of a line's typed amount, -1 for none: the field with text and no value the page
+// wrote into it. A line holds at most one, as each entry writes the two other fields or empties them.
+int TypedColumnOf(const CString (&texts)[3], const std::optional<double>* (&written)[3]) {
+    for (int column = 0; column < 3; ++column)
+        if (!*written[column] && !texts[column].IsEmpty()) return column;
+    return -1;
+}
+
 // A field's whole text: an amount read from its first characters only would convert and add up
 // as another, smaller number.
 CString FieldText(CEdit* field) {
@@ -127,7 +135,10 @@ void CCurrencyPanel::FillRateBase() {
 }
 
 void CCurrencyPanel::ShowCrossRates(int base) {
-    if (base < 0 || base > 2) return;
+    if (base < 0 || base > 2) {
+        PlaceCrossRates(); // no base chosen yet: the band is still placed for the codes it shows
+        return;
+    }
     const int first = base == 0 ? 1 : 0;
     const int second = base == 2 ? 1 : 2;
     // One of the base currency in another: the first of its rounded forms that its static shows
@@ -161,11 +172,9 @@ void CCurrencyPanel::OnSelChangeRateBase() {
 }
 
 int CCurrencyPanel::TypedColumn(int line) const {
-    // A line holds at most one amount of the user's: each entry writes the two other fields (or
-    // empties them), and those keep the value they were written from.
-    for (int column = 0; column < 3; ++column)
-        if (!m_converted[column][line] && !FieldText(m_fields[column][line]).IsEmpty()) return column;
-    return -1;
+    const CString texts[3] = {FieldText(m_fields[0][line]), FieldText(m_fields[1][line]), FieldText(m_fields[2][line])};
+    const std::optional<double>* written[3] = {&m_converted[0][line], &m_converted[1][line], &m_converted[2][line]};
+    return TypedColumnOf(texts, written);
 }
 
 std::optional<double> CCurrencyPanel::ConvertedAmount(const CString& typed, int from, int to) const {
@@ -372,15 +381,13 @@ void CCurrencyPanel::NewCurrency(int column) {
     // A line being typed into gets back, when left unfinished, its amounts at the new rates.
     if (m_beforeTyping) {
         LineBeforeTyping& kept = *m_beforeTyping;
-        for (int from = 0; from < 3; ++from) {
-            if (kept.converted[from] || kept.texts[from].IsEmpty()) continue;
-            for (int to = 0; to < 3; ++to)
-                if (to != from) {
-                    kept.converted[to] = ConvertedAmount(kept.texts[from], from, to);
-                    if (!kept.converted[to]) kept.texts[to].Empty();
-                }
-            break;
-        }
+        const std::optional<double>* written[3] = {&kept.converted[0], &kept.converted[1], &kept.converted[2]};
+        const int from = TypedColumnOf(kept.texts, written);
+        for (int to = 0; from >= 0 && to < 3; ++to)
+            if (to != from) {
+                kept.converted[to] = ConvertedAmount(kept.texts[from], from, to);
+                if (!kept.converted[to]) kept.texts[to].Empty();
+            }
     }
     RecomputeTotals();
     combos[column]->SetFocus();

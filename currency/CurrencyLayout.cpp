@@ -85,8 +85,8 @@ void CCurrencyPanel::LayOut(bool settingChange) {
     KeepInsideRightEdge(places);
     KeepLabelBetweenButtons(places);
     if (!scrolls) KeepAboveBottom(places, client.Height());
-    // The cross rates' frames, values and codes are placed for the codes' texts (PlaceCrossRates,
-    // again whenever the codes change).
+    // The cross rates' frames, values and codes are placed for the codes' texts, by ShowCrossRates
+    // below and again whenever the codes change.
     m_places = places;
     const int band[] = {IDC_CUR_FRAME1, IDC_CUR_FRAME2, IDC_CUR_RATE1,
                         IDC_CUR_RATE2,  IDC_CUR_CODE1,  IDC_CUR_CODE2};
@@ -114,10 +114,9 @@ void CCurrencyPanel::LayOut(bool settingChange) {
     // A list's height set above is its closed field; its drop-down part is kept at eight items.
     for (CComboBox* combo : std::initializer_list<CComboBox*>{&m_pair1, &m_pair2, &m_pair3, &m_rateBase})
         AdjustComboDropHeight(combo, 8);
-    PlaceCrossRates();
     PlaceLineWindow();
     RecomputeTotals(); // the totals' cells may have another width now
-    ShowCrossRates(m_rateBase.GetCurSel()); // and so may the cross rates' statics
+    ShowCrossRates(m_rateBase.GetCurSel()); // and so may the cross rates' band, placed there
     Invalidate(TRUE);
     m_bLayingOut = false;
 }

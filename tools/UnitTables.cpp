@@ -144,8 +144,8 @@ HeldFigure FromKelvin(int unit, HeldFigure k) {
     }
 }
 
-} // namespace
-
+// A figure as a result shows it: the digits (at most fifteen) that every figure within error of
+// value rounds to alike, so that no digit is only the arithmetic's rounding; 0 within error of 0.
 double ShownFigure(long double value, long double error) {
     if (!std::isfinite(value)) return static_cast<double>(value);
     if (std::fabs(value) <= error) return 0.0;
@@ -162,6 +162,8 @@ double ShownFigure(long double value, long double error) {
     std::snprintf(shown, sizeof shown, "%.*Le", digits - 1, value);
     return std::strtod(shown, nullptr);
 }
+
+} // namespace
 
 bool ConvertTemperature(int fromUnit, int toUnit, long double value, double& result) {
     HeldFigure kelvin = ToKelvin(fromUnit, Held(value));

@@ -55,9 +55,6 @@ bool ReadFactor(LPCWSTR text, double& factor);
 // value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
 // (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor);
-// A figure as a result shows it: the digits (at most fifteen) that every figure within error of
-// value rounds to alike, so that no digit is only the arithmetic's rounding; 0 within error of 0.
-double ShownFigure(long double value, long double error);
 // A temperature in one unit (index as in TemperatureUnitNames) in another, by the formulas through
 // Kelvin, worked in the wider precision from the value as typed: -459.67 °F is -273.15 °C, 491.67 °R
 // is 0 °C, exactly. False below absolute zero (result left alone).

@@ -113,9 +113,27 @@ void PaintButton(HWND button) {
 
 bool IsModelessBox(HWND box);
 
+// The box's text area when its text scrolls: the buttons pass it the keys that move through the
+// text (Up, Down, Page Up, Page Down), so that all of it can be read without a stylus.
+HWND ScrollingText(HWND button);
+
+int ScrollCodeOfKey(WPARAM key) {
+    switch (key) {
+    case VK_UP: return SB_LINEUP;
+    case VK_DOWN: return SB_LINEDOWN;
+    case VK_PRIOR: return SB_PAGEUP;
+    case VK_NEXT: return SB_PAGEDOWN;
+    default: return -1;
+    }
+}
+
 LRESULT CALLBACK ButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_KEYDOWN:
+        if (HWND text = ScrollingText(button); text && ScrollCodeOfKey(wParam) >= 0) {
+            SendMessageW(text, WM_VSCROLL, static_cast<WPARAM>(ScrollCodeOfKey(wParam)), 0);
+            return 0;
+        }
         // A raised notification's box is the device's, not the program's: its Enter, Esc, Tab
         // and arrows work whatever loop the program runs (a box of its own included), none of
         // which knows the box.
@@ -128,7 +146,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return DefWindowProcW(button, msg, wParam, lParam);
     case WM_GETDLGCODE:
-        return DLGC_BUTTON |
+        return ((wParam == VK_UP || wParam == VK_DOWN) && ScrollingText(button) ? DLGC_WANTARROWS : 0) | DLGC_BUTTON |
                ((GetWindowLongW(button, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case BM_SETSTYLE: {
         LONG_PTR style = GetWindowLongW(button, GWL_STYLE);
@@ -176,9 +194,15 @@ struct BoxInfo {
     SIZE textSize{0, 0}; // of the whole text as wrapped, in pixels
     int lineHeight = 13;
     int buttonWidth = 0;
+    bool scrolls = false;          // the text is taller than its area
     bool modeless = false;         // then owned by its window from WM_INITDIALOG on
     bool* adopted = nullptr;       // set true when the window takes it over
 };
+
+HWND ScrollingText(HWND button) {
+    const auto* info = reinterpret_cast<const BoxInfo*>(GetWindowLongW(GetParent(button), DWL_USER));
+    return info && info->scrolls ? info->textWindow : nullptr;
+}
 
 constexpr int kMargin = 8;
 constexpr int kIconSize = 32;
@@ -303,6 +327,7 @@ void Fit(HWND box, BoxInfo& info) {
 
     SIZE text = WrapText(dc, info, maxText);
     const bool scrolls = text.cy > linesFit(kMargin);
+    info.scrolls = scrolls;
     const int marginY = scrolls ? kMargin / 2 : kMargin;
     const int maxTextHeight = linesFit(marginY);
     const int barWidth = scrolls ? kBarGap + GetSystemMetrics(SM_CXVSCROLL) : 0;

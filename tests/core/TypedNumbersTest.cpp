@@ -72,6 +72,7 @@ TEST(TypedNumbers, EachTextMeansOneNumberInEitherLanguageOrIsRefused) {
         {L"1e400", X, X},
         {L"21.45e002145", X, X},
         {L"3e-98564", X, X},
+        {L"5e-320", X, X},
         {L"1e300", N(1e300), N(1e300)},
         {L"0e-98564", N(0), N(0)},
         // Characters no number holds.

@@ -206,14 +206,16 @@ TEST_F(MessageBoxTest, ALongTextKeepsTheTitleAndButtonAboveThePanelAndScrolls) {
         device::ui::SetSipUp(shape.panel);
         RECT box{}, ok{};
         SCROLLINFO bar{sizeof bar, SIF_ALL, 0, 0, 0, 0, 0};
-        int lastPos = -1;
+        int lastPos = -1, keyedPos = -1;
         DuringTheBox([&](HWND b) {
+            Press(VK_DOWN); // a line down from the keyboard, the focus on OK
             device::ui::PumpUntilIdle();
             GetWindowRect(b, &box);
             GetWindowRect(GetDlgItem(b, IDOK), &ok);
             for (HWND c = GetWindow(b, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
                 if (GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) continue; // the text, not a button
                 GetScrollInfo(c, SB_VERT, &bar);
+                keyedPos = bar.nPos;
                 SendMessageW(c, WM_VSCROLL, SB_BOTTOM, 0);
                 lastPos = GetScrollPos(c, SB_VERT);
             }
@@ -229,6 +231,7 @@ TEST_F(MessageBoxTest, ALongTextKeepsTheTitleAndButtonAboveThePanelAndScrolls) {
         EXPECT_LE(ok.bottom, box.bottom) << where;
         if (shape.height == 240) {
             EXPECT_GT(bar.nMax + 1, static_cast<int>(bar.nPage)) << where;
+            EXPECT_GT(keyedPos, 0) << where;
         }
         EXPECT_EQ(lastPos, bar.nMax + 1 - static_cast<int>(bar.nPage)) << where;
     }
