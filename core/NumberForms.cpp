@@ -29,9 +29,10 @@ int ClaimedDigits(const CString& text) {
     return digits;
 }
 
-} // namespace
-
-std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) {
+// The forms of a number of about value, as fixed writes it at so many decimals ("%.*f") and
+// scientific with so many digits after the first ("%.*e"), each rounded at its last digit.
+std::vector<CString> FormsOf(double value, int decimals, int fewestDigits,
+                             const std::function<CString(int)>& fixed, const std::function<CString(int)>& scientific) {
     std::vector<CString> forms;
     if (!std::isfinite(value)) return forms;
     auto add = [&](const CString& text) {
@@ -50,9 +51,8 @@ std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) 
     CString held;
     held.Format(L"%.*g", kTrueDigits, value);
     const double heldValue = std::wcstod(held, nullptr);
-    CString text;
     for (int kept = decimals; kept >= 0; --kept) {
-        text.Format(L"%.*f", kept, value);
+        const CString text = fixed(kept);
         const int claimed = ClaimedDigits(text);
         if (claimed > kTrueDigits) continue;
         if (belowOne && claimed < fewestDigits && std::wcstod(text, nullptr) != heldValue) continue;
@@ -60,7 +60,7 @@ std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) 
     }
     // A mantissa of fewer and fewer digits, rounded as the fixed forms are.
     for (int digits = kTrueDigits - 1; digits >= 0; --digits) {
-        text.Format(L"%.*e", digits, value);
+        const CString text = scientific(digits);
         const int e = text.Find(L'e');
         if (e < 0) continue;
         const int power = std::wcstol(static_cast<LPCWSTR>(text) + e + 1, nullptr, 10);
@@ -81,6 +81,24 @@ std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) 
         add(form);
     }
     return forms;
+}
+
+} // namespace
+
+std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) {
+    auto printed = [value](LPCWSTR format) {
+        return [value, format](int digits) {
+            CString text;
+            text.Format(format, digits, value);
+            return text;
+        };
+    };
+    return FormsOf(value, decimals, fewestDigits, printed(L"%.*f"), printed(L"%.*e"));
+}
+
+std::vector<CString> RoundedForms(const ExactDecimal& value, int decimals, int fewestDigits) {
+    return FormsOf(value.Approximate(), decimals, fewestDigits, [&](int kept) { return value.Fixed(kept); },
+                   [&](int digits) { return value.Scientific(digits); });
 }
 
 CString FirstFormThatFits(const std::vector<CString>& forms, const std::function<bool(const CString&)>& fits) {

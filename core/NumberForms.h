@@ -3,6 +3,7 @@
 // at fewer and fewer decimals, then as a mantissa and a power of ten, never cut, never claiming
 // digits a number does not hold; and the first of them that fits a cell.
 
+#include "core/ExactDecimal.h"
 #include "platform/base/CString.h"
 
 #include <functional>
@@ -20,6 +21,9 @@
 // (none rounds up past the largest), as the value rounded at its last digit. None for a value
 // that is no number (beyond what a number holds).
 std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits = 0);
+// The same forms of a number held in decimal, each rounded once from its exact digits, a half
+// away from zero (a total of 9.915 is "9.92", where "%.2f" of the double 9.915 writes "9.91").
+std::vector<CString> RoundedForms(const ExactDecimal& value, int decimals, int fewestDigits = 0);
 // The significant digits a converted amount or a cross rate shows at least.
 inline constexpr int kFewestShownDigits = 3;
 

@@ -217,7 +217,7 @@ void CCurrencyPanel::ShowAmount(int column, int line) {
     const FittedText shown = FitInFonts(*field, FittingFonts(m_fieldFont), area.Width() - 1,
                                         [&](const FitTest& fits) { return FormatConvertedToFit(value, fits); });
     SetFieldFont(field, shown.font);
-    // The field's text is what it shows: the totals add what each cell shows.
+    // The field's text is what it shows; the totals add the value itself, not this rounded form.
     if (FieldText(field) != shown.text) WriteField(field, shown.text);
 }
 
@@ -242,8 +242,14 @@ void CCurrencyPanel::RecomputeTotals() {
     const HFONT usual = static_cast<HFONT>(m_totalsFont.GetSafeHandle());
     const std::vector<HFONT> fonts = FittingFonts(usual);
     for (int column = 0; column < 3; ++column) {
-        std::vector<CString> texts;
-        for (int line = 0; line < m_nLines; ++line) texts.push_back(FieldText(m_fields[column][line]));
+        // The figures the lines hold, never the forms their cells show: a cell rounded to fit a
+        // narrower column (the input panel up, another screen shape) would move the total across
+        // a half cent. A typed amount counts as typed, a converted one at its full value.
+        std::vector<CString> figures;
+        for (int line = 0; line < m_nLines; ++line)
+            figures.push_back(m_converted[column][line] ? ShortestText(*m_converted[column][line])
+                                                        : ReadTypedNumber(FieldText(m_fields[column][line])).plain);
+        const ExactDecimal sum = SumOfFigures(figures);
         // Measured in its cell's width less the pixel at each side where a column separator
         // stands over it and a clear gap beside that line, so that no glyph touches the line and
         // reads as another digit.
@@ -252,7 +258,7 @@ void CCurrencyPanel::RecomputeTotals() {
         cell.GetClientRect(&room);
         room.DeflateRect(kTotalMargin, 0);
         const FittedText shown = FitInFonts(cell, fonts, room.Width(),
-                                            [&](const FitTest& fits) { return FormatTotalToFit(texts, fits); });
+                                            [&](const FitTest& fits) { return FormatTotalToFit(sum, fits); });
         if (reinterpret_cast<HFONT>(cell.SendMessage(WM_GETFONT)) != shown.font) {
             // A smaller text stands in the middle of its cell's height, where the usual one's
             // middle is, rather than at its top.

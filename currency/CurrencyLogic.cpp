@@ -7,7 +7,6 @@
 #include "resources/resource.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cwchar>
 
@@ -20,11 +19,6 @@ bool ConvertAmount(double amount, double rateFrom, double rateTo, double& result
     }
     result = amount * rateFrom / rateTo;
     return std::isfinite(result);
-}
-
-double ReadAmount(const CString& text) {
-    const TypedNumber amount = ReadTypedNumber(text);
-    return amount.state == TypedNumberState::Number ? amount.value : 0.0;
 }
 
 bool ReadValidRate(const CString& text, double& rate) {
@@ -51,11 +45,7 @@ bool IsValidRate(const CString& text) {
 
 CString StoredRateText(const CString& text) {
     double rate = 0;
-    if (!ReadValidRate(text, rate)) return CString();
-    // The shortest form that reads back exactly; 17 digits, a point and "e-308" at most.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), rate);
-    return CString(std::wstring(buffer, result.ptr).c_str());
+    return ReadValidRate(text, rate) ? ShortestText(rate) : CString();
 }
 
 double ReadRate(const CString& text) {
@@ -63,30 +53,19 @@ double ReadRate(const CString& text) {
     return ReadValidRate(text, rate) ? rate : 0.0;
 }
 
-namespace {
-double SumAmounts(const std::vector<CString>& texts) {
-    double sum = 0;
-    for (const CString& text : texts) sum += ReadAmount(text);
+ExactDecimal SumOfFigures(const std::vector<CString>& figures) {
+    ExactDecimal sum;
+    for (const CString& figure : figures) {
+        ExactDecimal amount;
+        if (amount.Read(figure)) sum += amount;
+    }
     return sum;
 }
-} // namespace
 
-CString FormatTotal(const std::vector<CString>& texts) {
-    const double sum = SumAmounts(texts);
-    CString total;
-    // Amounts beyond what a number holds would sum to "inf" or "nan": a short word says so.
-    if (!std::isfinite(sum)) {
-        total.LoadString(IDS_RESULT_TOO_LARGE);
-        return total;
-    }
-    total.Format(L"%.2f", sum);
-    return LanguageNumberText(total);
-}
+std::vector<CString> TotalForms(const ExactDecimal& sum) { return RoundedForms(sum, 2); }
 
-std::vector<CString> TotalForms(double sum) { return RoundedForms(sum, 2); }
-
-CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits) {
-    return FirstFormThatFits(TotalForms(SumAmounts(texts)), fits);
+CString FormatTotalToFit(const ExactDecimal& sum, const std::function<bool(const CString&)>& fits) {
+    return FirstFormThatFits(TotalForms(sum), fits);
 }
 
 CString FormatConvertedToFit(double value, const std::function<bool(const CString&)>& fits) {

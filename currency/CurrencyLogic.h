@@ -3,6 +3,7 @@
 // two rates, the totals' and fields' number texts, the rate server's reply, the last-update
 // date, and where every control of the page goes for each screen shape.
 
+#include "core/ExactDecimal.h"
 #include "core/NumberForms.h"
 #include "core/ShippedDefaults.h"
 #include "platform/base/CString.h"
@@ -25,9 +26,6 @@ inline constexpr LPCWSTR kCurrencyColumnValues[3] = {L"curp", L"curp2", L"curp3"
 // either rate is not a positive number (ReadRate gives 0 for an unusable one) or the result is not
 // finite: the field stays empty.
 bool ConvertAmount(double amount, double rateFrom, double rateTo, double& result);
-// A field's text read as a number in the program's language (ReadTypedNumber); a text that is
-// no number, or not yet one, counts 0.
-double ReadAmount(const CString& text);
 // A rate as the store may hold it: the whole text, as wcstod reads it, is one decimal number
 // (digits with an optional fraction and an optional exponent; blanks around it and a leading "+"
 // allowed; no hexadecimal, inf or nan) whose value lies from kMinRate to kMaxRate. Anything else
@@ -42,15 +40,18 @@ bool IsValidRate(const CString& text);
 CString StoredRateText(const CString& text);
 // The rate's value, or 0 (no conversion, the fields stay empty) for a text that is no valid rate.
 double ReadRate(const CString& text);
-// "%.2f" of the sum of the texts, added in order (empty and unreadable texts count 0), in the
-// program's language.
-CString FormatTotal(const std::vector<CString>& texts);
-// The texts a total of sum can be shown as, the truest first: RoundedForms with two decimals
-// ("%.2f"; rounded to one decimal and to whole units; then mantissa forms such as "3.725e9").
-std::vector<CString> TotalForms(double sum);
+// A column's total is the sum of the figures its lines hold, added exactly in decimal: figures
+// written as the number reader writes them (a typed amount's plain text, as typed; a converted
+// amount's full value as its ShortestText). A text that is no such number (the empty text) counts 0.
+ExactDecimal SumOfFigures(const std::vector<CString>& figures);
+// The texts a total can be shown as, the truest first: RoundedForms with two decimals, each
+// rounded once from the exact sum, a half away from zero ("9.92" of 9.915, "1234.56" of
+// 1234.5649999904729; rounded to one decimal and to whole units; then mantissa forms such as
+// "3.725e9").
+std::vector<CString> TotalForms(const ExactDecimal& sum);
 // The total as its cell can show it (fits says whether a text does): the first of TotalForms that
 // fits, in the program's language, else "Too large".
-CString FormatTotalToFit(const std::vector<CString>& texts, const std::function<bool(const CString&)>& fits);
+CString FormatTotalToFit(const ExactDecimal& sum, const std::function<bool(const CString&)>& fits);
 // A converted amount as its field can show it: the first of RoundedForms with eight decimals and
 // kFewestShownDigits significant digits at least ("3.42e-12" rather than "0.00000000") that fits,
 // in the program's language. A field holds numbers only: where none fits, the shortest

@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -152,7 +153,8 @@ TEST_F(CurrencyPageTest, AmountsBeyondANumberLeaveTheirFieldsEmptyAndTheTotalSay
 // only when no form fits (here: a cell of n characters).
 TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
     auto shown = [](std::vector<CString> amounts, int n) {
-        return std::wstring(FormatTotalToFit(amounts, [n](const CString& t) { return t.GetLength() <= n; }));
+        const auto fits = [n](const CString& t) { return t.GetLength() <= n; };
+        return std::wstring(FormatTotalToFit(SumOfFigures(amounts), fits));
     };
     EXPECT_EQ(shown({L"5000000000", L"1.23"}, 13), L"5000000001.23");
     EXPECT_EQ(shown({L"3725005215.99"}, 13), L"3725005215.99");
@@ -168,6 +170,47 @@ TEST(CurrencyTotals, RoundedToTheDigitsThatFitAndTooLargeOnlyWhenNoneDoes) {
     EXPECT_EQ(shown({L"37250052159876543"}, 40), L"3.72500521598765e16");
     EXPECT_EQ(shown({L"372500521598765.99"}, 40), L"372500521598766");
     EXPECT_EQ(shown({L"1000000000000000.01"}, 40), L"1000000000000000");
+    // Added exactly and rounded once, a half cent away from zero, as written in decimal (in
+    // doubles three times 0.075 is 0.22499999999999998, and 9.915 is 9.91499999999999914735).
+    EXPECT_EQ(shown({L"0.075", L"0.075", L"0.075"}, 13), L"0.23");
+    EXPECT_EQ(shown({L"9.915"}, 13), L"9.92");
+    EXPECT_EQ(shown({L"-9.915", L""}, 13), L"-9.92");
+    EXPECT_EQ(shown({L"-0.004"}, 13), L"0.00");
+    EXPECT_EQ(shown({L"1e27", L"0.005", L"-1e27", L"5e-324"}, 13), L"0.01");
+    EXPECT_EQ(shown({ShortestText(919.752212646 * 1.34228)}, 13), L"1234.56") << "1234.5649999904729";
+}
+
+// A total adds the figures its lines hold, never the forms their cells show: the same at every
+// width of its column (the input panel up or down, every screen shape); figures a thousand
+// trillion apart keep the small ones' cents.
+TEST_F(CurrencyPageTest, TotalsStayTheSameAtEveryColumnWidth) {
+    // Name order: A Small 0, B Big 1, Pound Sterling 2, US Dollar 3.
+    SetList({{L"GBP", L"Pound Sterling", L"1.34228"}, {L"USD", L"US Dollar", L"1"}, {L"SMA", L"A Small", L"1e-9"},
+             {L"BIG", L"B Big", L"1e9"}});
+    SelectColumns(2, 3, 1);
+    CCurrencyPanel& page = CreatePage();
+    Type(0, 0, L"919.752212646"); // 1234.5649999904729 US dollars
+    std::set<std::wstring> cells;
+    for (SIZE shape : {SIZE{240, 320}, SIZE{320, 240}, SIZE{240, 240}})
+        for (bool panelUp : {false, true}) {
+            device::ui::SetScreenShape(shape.cx, shape.cy);
+            device::ui::SetSipUp(panelUp);
+            page.SendMessage(WM_SETTINGCHANGE, 0, 0);
+            cells.insert(Field(1, 0).Str());
+            EXPECT_EQ(Text(IDC_CUR_TOTAL2), L"1234.56")
+                << Field(1, 0).Str() << " on " << shape.cx << (panelUp ? " up" : "");
+        }
+    EXPECT_GT(cells.size(), 1u) << "the cell rounded at some width";
+
+    page.OnClearAll();
+    Combo(IDC_CUR_PAIR1).SetCurSel(0);
+    page.OnSelChangePair1(); // columns at 1e-9, 1 and 1e9
+    Type(0, 0, L"1");
+    Type(1, 1, L"-9.915");
+    Type(2, 2, L"1");
+    EXPECT_EQ(Text(IDC_CUR_TOTAL3), L"1.00") << "1e-18, -9.915e-9 and 1";
+    EXPECT_EQ(Text(IDC_CUR_TOTAL2), L"999999990.09") << "1e-9, -9.915 and 1e9";
+    EXPECT_TRUE(testsupport::ReadsAs(Text(IDC_CUR_TOTAL1), 1e18 - 9.915e9));
 }
 
 // A converted amount shows eight decimals where a number holds them, else the digits it holds,
@@ -185,9 +228,9 @@ TEST(CurrencyTotals, ConvertedAmountsShowOnlyTheDigitsANumberHolds) {
 
 // Amounts of 1 to 20 digits, with and without decimals, on every shape with the input panel
 // down and up (a scroll bar then narrows the cells): each total, measured in the font its cell
-// draws it with (9 pixels at least), fits inside the column lines; it is the whole "%.2f" value
-// wherever that fits in some font and holds no more digits than a number does, else that value
-// rounded at its last digit shown.
+// draws it with (9 pixels at least), fits inside the column lines; it shows the line's figure to
+// the cent wherever that fits in some font and holds no more digits than a number does, else that
+// figure rounded at its last digit shown.
 TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
     SelectColumns(Eur, Gbp, Usd); // rates 1.25, 2, 1
     CCurrencyPanel& page = CreatePage();
@@ -202,7 +245,10 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
                     device::ui::SetSipUp(panelUp);
                     page.SendMessage(WM_SETTINGCHANGE, 0, 0);
                     for (int column = 0; column < 3; ++column) {
-                        const double sum = ReadAmount(Field(column, 0));
+                        // The figure the line holds: the amount typed, converted as the page does.
+                        const double typed = std::wcstod(Field(0, 0), nullptr);
+                        const double sum =
+                            column == 0 ? typed : typed * page.GetColumnRate(0) / page.GetColumnRate(column);
                         CString full;
                         full.Format(L"%.2f", sum);
                         CWnd* cell = page.GetDlgItem(
@@ -236,7 +282,9 @@ TEST_F(CurrencyPageTest, TotalsOfEveryLengthReadTrueInTheirCells) {
                         const bool holdsTrue = std::count_if(f.begin() + f.find_first_of(L"123456789"), f.end(),
                                                              [](wchar_t c) { return c >= L'0' && c <= L'9'; }) <= 15;
                         if (wholeFits && holdsTrue) {
-                            EXPECT_EQ(text, full) << where;
+                            // Every cent, within half a cent of the figure.
+                            EXPECT_EQ(text.Find(L'.'), text.GetLength() - 3) << where;
+                            EXPECT_TRUE(testsupport::ReadsAs(text, sum)) << where;
                             ++(std::abs(drawn.lfHeight) < 13 ? wholeSmaller : whole);
                             continue;
                         }
@@ -704,9 +752,11 @@ TEST(CurrencyTotals, SmallAmountsKeepTheirDigitsAndNoFormReadsAsInfinity) {
     EXPECT_EQ(FormatConvertedToFit(3.4229e-6, any), CString(L"0.00000342"));
     EXPECT_EQ(FormatConvertedToFit(3.4229e-6, [](const CString& t) { return t.GetLength() < 9; }), CString(L"3.423e-6"));
     EXPECT_EQ(FormatConvertedToFit(0.05, [](const CString& t) { return t.GetLength() < 5; }), CString(L"0.05"));
-    EXPECT_EQ(TotalForms(0.004).front(), CString(L"0.00")) << "money keeps its cents";
-    EXPECT_EQ(TotalForms(12.34), (std::vector<CString>{L"12.34", L"12.3", L"12", L"1.234e1", L"1.23e1", L"1.2e1", L"1e1"}));
-    const std::vector<CString> lowest = TotalForms(std::numeric_limits<double>::lowest()); // no "-1.8e308"
+    EXPECT_EQ(TotalForms(SumOfFigures({L"0.004"})).front(), CString(L"0.00")) << "money keeps its cents";
+    EXPECT_EQ(TotalForms(SumOfFigures({L"12.34"})),
+              (std::vector<CString>{L"12.34", L"12.3", L"12", L"1.234e1", L"1.23e1", L"1.2e1", L"1e1"}));
+    // No "-1.8e308":
+    const std::vector<CString> lowest = TotalForms(ExactDecimal::Of(std::numeric_limits<double>::lowest()));
     EXPECT_EQ(FirstFormThatFits(lowest, [](const CString& t) { return t.GetLength() <= 10; }), CString(L"Too large"));
 }
 
