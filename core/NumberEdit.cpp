@@ -18,10 +18,8 @@ namespace {
 // Posted by a field left holding an unfinished number, so that the message comes once the focus
 // has moved rather than in the middle of the move.
 constexpr UINT kTellLeftUnfinished = WM_USER + 0x151;
-// While the tap that took the focus away goes on, the message waits: a button tapped (Clear All)
-// may still empty the field, and then there is nothing to tell.
+// While the tap that took the focus away goes on, the message waits (kTellAfterTapMs at a time).
 constexpr UINT_PTR kTellAfterTapTimer = 0x151;
-constexpr UINT kTellAfterTapMs = 50;
 // Three points, as the program marks every text cut short.
 constexpr wchar_t kEllipsis[] = L"...";
 

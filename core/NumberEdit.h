@@ -12,6 +12,11 @@
 #include <functional>
 #include <vector>
 
+// A field left half-typed by a tap tells so once the tap is over: while the stylus is still down
+// the message waits this long, again and again, since the button tapped (Clear All) may yet empty
+// the field, and then there is nothing to tell.
+inline constexpr UINT kTellAfterTapMs = 50;
+
 // A number's text and the font a window shows it in.
 struct FittedText {
     CString text;

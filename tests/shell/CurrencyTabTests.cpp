@@ -304,7 +304,15 @@ TEST_F(CurrencyTabTest, AKeyTheFieldsRefuseChangesNothingAndIsToldOnce) {
             CRect clear;
             page.GetDlgItem(IDC_CUR_CLEAR_ALL)->GetWindowRect(&clear);
             device::display::test::Tap(clear.CenterPoint());
-            device::ui::PumpUntilIdle();
+            // A message the tap only put off comes once the field's wait is over: a timer set now
+            // for longer runs after it.
+            static bool s_waited;
+            s_waited = false;
+            ::SetTimer(nullptr, 0, 2 * kTellAfterTapMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+                ::KillTimer(nullptr, id);
+                s_waited = true;
+            });
+            ASSERT_TRUE(testsupport::PumpUntil([] { return s_waited; }));
             EXPECT_TRUE(device::ui::MessageBoxRecords().empty()) << device::ui::MessageBoxRecords()[0].text;
             for (int line = 0; line < 3; ++line)
                 for (int column = 0; column < 3; ++column) EXPECT_EQ(ShownText(field(column, line)), L"");
