@@ -288,12 +288,10 @@ TEST_F(ConvertersDb, FactorsOffTheirDefinitionAreCorrectedOnceWhereTheOldProgram
     CConvertersDb db;
     db.Open();
     const std::vector<Unit> units = All(db);
-    EXPECT_EQ(Named(units, L"Fth(Fm) - Fathom").at(0).factor, L"1.8288");
-    EXPECT_EQ(Named(units, L"Cubic foot").at(0).factor, L"0.028316846592");
-    EXPECT_EQ(Named(units, L"Quart [US, dry]").at(0).factor, L"0.001101220942715");
-    EXPECT_EQ(Named(units, L"board foot").at(0).factor, L"0.002359737216");
-    EXPECT_EQ(Named(units, L"torr").at(0).factor, L"133.3");
-    EXPECT_EQ(Named(units, L"Statue Mile (Mile)").at(0).factor, L"1609");
+    const std::map<std::wstring, std::wstring> now = {{L"Fth(Fm) - Fathom", L"1.8288"}, {L"Cubic foot", L"0.028316846592"},
+        {L"Quart [US, dry]", L"0.001101220942715"}, {L"board foot", L"0.002359737216"}, {L"torr", L"133.3"},
+        {L"Statue Mile (Mile)", L"1609"}};
+    for (const auto& [name, factor] : now) EXPECT_EQ(Named(units, name).at(0).factor, factor) << name;
     EXPECT_EQ(CRegistryKey().ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue), kUnitsRevision);
 }
 
