@@ -11,7 +11,6 @@
 #include "platform/ui/WinUser.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -69,28 +68,6 @@ bool ReadWholeNumber(LPCWSTR text, double& value) {
     if (*end || !std::isfinite(number)) return false;
     value = number;
     return true;
-}
-
-bool IsTooLargeNumber(LPCWSTR text) {
-    if (!text || !std::wcspbrk(text, L"0123456789")) return false; // "inf" is written in letters
-    WCHAR* end = nullptr;
-    const double number = std::wcstod(text, &end);
-    if (end == text) return false;
-    while (*end && std::iswspace(*end)) ++end;
-    return !*end && std::isinf(number) && number > 0;
-}
-
-bool IsTooSmallNumber(LPCWSTR text) {
-    if (!text) return false;
-    // wcstod tells an underflow (a number that is not 0 but below what a double holds in full)
-    // by ERANGE; a 0 written in any way is none.
-    WCHAR* end = nullptr;
-    errno = 0;
-    const double number = std::wcstod(text, &end);
-    const bool underflow = errno == ERANGE && !std::isinf(number);
-    if (end == text || std::signbit(number)) return false;
-    while (*end && std::iswspace(*end)) ++end;
-    return !*end && underflow;
 }
 
 bool IsBlankText(LPCWSTR text) {

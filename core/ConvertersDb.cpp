@@ -17,13 +17,81 @@ namespace {
 
 const WORD kUnitIdents[CRecordDatabase::kMaxProps] = {kUnitPropCategory, kUnitPropName, kUnitPropFactor, 0};
 
-// Built-in units whose factor an older table had wrong, with that factor and the right one.
+// Built-in units whose factor an older table had off its definition, with the factor that table
+// stored and the revision that corrects it; the right factor is the built-in table's. A unit an
+// older program stored in two ways is listed with each.
 struct CorrectedUnit {
-    LPCWSTR category, name, oldFactor, factor;
+    DWORD revision;
+    LPCWSTR category, name, oldFactor;
 };
 const CorrectedUnit kCorrectedUnits[] = {
-    {L"1", L"Statue Mile (Mile)", L"1609", L"1609.344"}, // revision 1
+    {1, L"1", L"Statue Mile (Mile)", L"1609"},
+    // The international yard and pound, the US gallons of 231 and 268.8025 cubic inches, the
+    // standard atmosphere, held to the digits a result shows, and the units defined from them.
+    {2, L"0", L"rood", L"1011.7141"},
+    {2, L"1", L"Fth(Fm) - Fathom", L"1.83"},
+    {2, L"2", L"atmosphere [standard]", L"101325.01"},
+    {2, L"2", L"torr", L"133.32237"},
+    {2, L"2", L"decitorr", L"13.332237"},
+    {2, L"2", L"centitorr", L"1.3332237"},
+    {2, L"2", L"millitorr", L"0.13332237"},
+    {2, L"2", L"pound/square inch [absolute]", L"6894.75728"},
+    {2, L"2", L"pound/square foot", L"47.880258888888888888888888888889"},
+    {2, L"2", L"kip/square inch", L"6894757.28"},
+    {2, L"2", L"kip/square foot", L"47880.258888888888888888888888889"},
+    {2, L"2", L"ounce/square inch", L"430.92233"},
+    {2, L"2", L"poundal/square foot", L"1.4881639"},
+    {2, L"2", L"ton/square foot [long]", L"107251.77991111111111111111111111"},
+    {2, L"2", L"ton/square foot [short]", L"95760.517777777777777777777777778"},
+    {2, L"2", L"ton/square inch [long]", L"15444256.3072"},
+    {2, L"2", L"ton/square inch [short]", L"13789514.56"},
+    {2, L"5", L"Acre foot", L"1233.48185532"},
+    {2, L"5", L"Acre inch", L"102.79015461"},
+    {2, L"5", L"Barrel [US, dry]", L"0.11562712407272727272727272727273"},
+    {2, L"5", L"Barrel [US, federal]", L"0.1173477658"},
+    {2, L"5", L"barrel [US, liquid]", L"0.1192404717"},
+    {2, L"5", L"barrel [US, petroleum]", L"0.1589872956"},
+    {2, L"5", L"bucket [US]", L"0.018927059"},
+    {2, L"5", L"bushel [US, dry]", L"0.0352390704"},
+    {2, L"5", L"Cord [firewood]", L"3.624556416"},
+    {2, L"5", L"Cord foot [timber]", L"0.453069552"},
+    {2, L"5", L"Cubic foot", L"0.028316846711688311688311688311688"},
+    {2, L"5", L"Cubic inch", L"1.6387064069264069264069264069264e-5"},
+    {2, L"5", L"Cubic mile", L"4168181843.0584539428571428571429"},
+    {2, L"5", L"Cubic yard", L"0.76455486121558441558441558441558"},
+    {2, L"5", L"Cup [US]", L"0.0002365882375"},
+    {2, L"5", L"Dram", L"0.0000036966912109375"},
+    {2, L"5", L"Drum [US, petroleum]", L"0.208197649"},
+    {2, L"5", L"Fifth", L"0.00075708236"},
+    {2, L"5", L"Gallon [US, dry]", L"0.0044048838"},
+    {2, L"5", L"Gallon [US, liquid]", L"0.0037854118"},
+    {2, L"5", L"Gill [US]", L"0.00011829411875"},
+    {2, L"5", L"Hogshead [US]", L"0.2384809434"},
+    {2, L"5", L"Jigger", L"0.00004436029453125"},
+    {2, L"5", L"Minim [US]", L"6.1611520182291666666666666666667e-8"},
+    {2, L"5", L"Ounce [US, liquid]", L"0.0000295735296875"},
+    {2, L"5", L"Peck [US]", L"0.0088097676"},
+    {2, L"5", L"Pint [US, dry]", L"0.000550610475"},
+    {2, L"5", L"Pint [US, liquid]", L"0.000473176475"},
+    {2, L"5", L"Pipe [US]", L"0.4769618868"},
+    {2, L"5", L"Pony", L"0.0000295735296875"},
+    {2, L"5", L"Quart [US, dry]", L"0.00110122095"},
+    {2, L"5", L"Quart [US, liquid]", L"0.00094635295"},
+    {2, L"5", L"Shot", L"0.0000295735296875"},
+    {2, L"5", L"Tablespoon [US]", L"0.00001478676484375"},
+    {2, L"5", L"Teaspoon [US]", L"4.9289216145833333333333333333333e-6"},
+    {2, L"5", L"Yard", L"0.76455486121558441558441558441558"},
+    {2, L"5", L"board foot", L"0.028316846711688311688311688311688"},
+    {2, L"5", L"Pipe [UK]", L"4.2093425925925925925925925925926e-5"},
+    {2, L"5", L"Quart [US, dry]", L"0.0011122095"},
 };
+
+// The factor the built-in table gives the unit.
+LPCWSTR BuiltInFactor(const CorrectedUnit& unit) {
+    for (const BuiltInUnit& row : BuiltInUnitTable)
+        if (std::wcscmp(row.category, unit.category) == 0 && std::wcscmp(row.name, unit.name) == 0) return row.factor;
+    return nullptr;
+}
 
 // The built-in units in the order the store holds them: category by category, and within one,
 // its last row first and then the others in order (the order they are added in; records of one
@@ -64,7 +132,8 @@ void TellUnitsNotStored() {
 
 void CConvertersDb::CorrectBuiltInFactors() {
     CRegistryKey registry;
-    if (registry.ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue) >= kUnitsRevision) return;
+    const DWORD done = registry.ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue);
+    if (done >= kUnitsRevision) return;
     // The rewrites and the note that they were made are kept together: a store that could not
     // take them is tried again at the next opening. Nobody asked for them, so a store that
     // refuses them (full, held) is not told as a change the user lost: the old factor stays.
@@ -72,11 +141,12 @@ void CConvertersDb::CorrectBuiltInFactors() {
         for (DWORD i = 0;; ++i) {
             const CString category = GetCategory(i);
             if (category.IsEmpty()) break;
+            const CString name = GetUnitName(i), factor = GetFactor(i);
             for (const CorrectedUnit& unit : kCorrectedUnits) {
-                if (category != unit.category || GetUnitName(i) != unit.name ||
-                    GetFactor(i) != unit.oldFactor)
+                // A correction made before stays made: a unit the user set back since is the user's.
+                if (unit.revision <= done || category != unit.category || name != unit.name || factor != unit.oldFactor)
                     continue;
-                const CString texts[CRecordDatabase::kMaxProps] = {CString(), unit.name, unit.factor,
+                const CString texts[CRecordDatabase::kMaxProps] = {CString(), unit.name, BuiltInFactor(unit),
                                                                    CString()};
                 if (!m_db.UpdateAt(i, kUnitIdents, texts, FALSE)) return false;
             }

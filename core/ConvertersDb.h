@@ -12,9 +12,9 @@
 // (the device may have room by now); where it still cannot, the change is refused and said.
 //
 // A store an older program filled may hold a built-in factor since corrected (the statute mile
-// was 1609 m): the first opening on the device rewrites each such unit that still is exactly as
-// that program stored it, and notes it (kUnitsRevisionValue under Jorvana) so that it never
-// happens again. A unit the user renamed, re-valued or deleted stays as the user left it, and so
+// was 1609 m, the fathom 1.83 m, the US gallon 0.0037854118 m³): the first opening on the device
+// rewrites each such unit that still is exactly as that program stored it, and notes the revision
+// of the corrections made (kUnitsRevisionValue under Jorvana) so that none is made twice. A unit the user renamed, re-valued or deleted stays as the user left it, and so
 // does one the user sets back to the old factor later.
 
 #include "core/RecordDatabase.h"
@@ -32,7 +32,7 @@ constexpr WORD kUnitPropFactor = 303;
 constexpr UINT kUnitCategoryFirstString = 32916;
 // DWORD under HKEY_LOCAL_MACHINE\Jorvana: the corrections of built-in factors the store has had.
 constexpr LPCWSTR kUnitsRevisionValue = L"unitsrev";
-constexpr DWORD kUnitsRevision = 1;
+constexpr DWORD kUnitsRevision = 2;
 
 class CConvertersDb {
 public:

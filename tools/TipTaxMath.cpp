@@ -8,14 +8,7 @@
 
 double ReadFigure(const CString& text) {
     const TypedNumber figure = ReadTypedNumber(text);
-    if (figure.state == TypedNumberState::Unfinished) return std::numeric_limits<double>::quiet_NaN();
-    // A text the filter would refuse reads as its longest leading number.
-    for (int length = text.GetLength(); length > 0; --length) {
-        const TypedNumber leading = ReadTypedNumber(text.Left(length));
-        if (leading.state != TypedNumberState::Number) continue;
-        return leading.value;
-    }
-    return 0.0;
+    return figure.state == TypedNumberState::Number ? figure.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 CString FormatAmountToFit(double amount, const std::function<bool(const CString&)>& fits) {

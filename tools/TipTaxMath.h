@@ -6,8 +6,9 @@
 #include <cmath>
 #include <functional>
 
-// A figure as typed (ReadTypedNumber): the longest leading part that reads as a number, else 0;
-// NaN for a figure still being typed ("1,234,5"), so that nothing computed from it shows yet.
+// A figure as typed, read as every numeric field reads it (ReadTypedNumber; the empty text is 0);
+// NaN for a figure still being typed ("1,234,5") or one that is no number a field holds ("1e400",
+// beyond what a number holds), so that nothing computed from it shows.
 double ReadFigure(const CString& text);
 // The amount as a cell can show it (fits says whether a text does): the first of its rounded
 // forms (RoundedForms with two decimals: "%.2f" first) that fits, in the program's language;

@@ -366,7 +366,7 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         if (f < 0 || t < 0) return;
         // From the digits as typed, not from their nearest double: the formulas' terms cancel
         // near absolute zero, where that difference would show.
-        if (!ConvertTemperature(f, t, std::wcstold(value.plain, nullptr), result)) {
+        if (!ConvertTemperature(f, t, value.plain, result)) {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
             if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
             m_resultField.SetWindowText(L"0");

@@ -3,13 +3,18 @@
 #include "core/CommonHelpers.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/WaitCursor.h"
+#include "resources/resource.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <limits>
+#include <string>
+#include <vector>
 
 UnitTable UnitTables[6];
 
@@ -88,101 +93,201 @@ bool ReadFactor(LPCWSTR text, double& factor) {
     return true;
 }
 
-double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
-    double from = 0, to = 0;
-    if (!ReadFactor(fromFactor, from) || !ReadFactor(toFactor, to)) return std::nan("");
-    return value * from / to;
-}
-
 namespace {
 
-// A figure of the temperature formulas, worked in the wider precision, with a bound on how far the
-// rounding of the typed value, of the constants and of each step may have moved it from the exact
-// figure. Where terms nearly cancel (-459.67 °F is -273.15 K + 273.15 K) that rounding is all that
-// is left, and it must not show as digits of its own.
-struct HeldFigure {
-    long double value = 0;
-    long double error = 0;
-};
-
-long double UnitInLastPlace(long double x) {
-    x = std::fabs(x);
-    return std::nextafter(x, HUGE_VALL) - x;
+// A result not 0 yet below the smallest a double holds whole (where it keeps fewer digits, or none):
+// the smallest number above 0, with the result's sign, which tells it (IsBelowHeldWhole).
+double BelowHeldWhole(bool negative) {
+    return std::copysign(std::numeric_limits<double>::denorm_min(), negative ? -1.0 : 1.0);
 }
 
-HeldFigure Held(long double value) { return {value, UnitInLastPlace(value) / 2}; }
-
-HeldFigure Plus(HeldFigure a, long double constant) {
-    const long double sum = a.value + constant;
-    return {sum, a.error + UnitInLastPlace(constant) / 2 + UnitInLastPlace(sum) / 2};
-}
-
-HeldFigure Times(HeldFigure a, long double factor) {
-    const long double product = a.value * factor;
-    return {product, a.error * std::fabs(factor) + UnitInLastPlace(product)};
-}
-
-constexpr long double kZeroCelsius = 273.15L;
-
-HeldFigure ToKelvin(int unit, HeldFigure v) {
-    switch (unit) {
-    case 0: return Plus(v, kZeroCelsius);
-    case 1: return Plus(Times(Plus(v, -32), 5.0L / 9.0L), kZeroCelsius);
-    case 2: return Times(v, 5.0L / 9.0L);
-    case 3: return Plus(Times(v, 1.25L), kZeroCelsius);
-    default: return v;
-    }
-}
-
-HeldFigure FromKelvin(int unit, HeldFigure k) {
-    switch (unit) {
-    case 0: return Plus(k, -kZeroCelsius);
-    case 1: return Plus(Times(Plus(k, -kZeroCelsius), 1.8L), 32);
-    case 2: return Times(k, 1.8L);
-    case 3: return Times(Plus(k, -kZeroCelsius), 0.8L);
-    default: return k;
-    }
-}
-
-// A figure as a result shows it: the digits (at most fifteen) that every figure within error of
-// value rounds to alike, so that no digit is only the arithmetic's rounding; 0 within error of 0.
-double ShownFigure(long double value, long double error) {
-    if (!std::isfinite(value)) return static_cast<double>(value);
-    if (std::fabs(value) <= error) return 0.0;
-    // The most significant digits (up to the fifteen a result shows) that every figure the
-    // rounding allows rounds to alike: the exact figure's own digits, none of the rounding's.
-    char low[48], high[48];
-    int digits = 15;
-    for (; digits > 1; --digits) {
-        std::snprintf(low, sizeof low, "%.*Le", digits - 1, value - error);
-        std::snprintf(high, sizeof high, "%.*Le", digits - 1, value + error);
-        if (std::strcmp(low, high) == 0) break;
-    }
-    char shown[48];
-    std::snprintf(shown, sizeof shown, "%.*Le", digits - 1, value);
-    return std::strtod(shown, nullptr);
+// A result as a double holds it: infinite beyond the largest, BelowHeldWhole below the smallest.
+double HeldResult(long double exact) {
+    const double result = static_cast<double>(exact);
+    return exact != 0 && std::fabs(result) < DBL_MIN ? BelowHeldWhole(exact < 0) : result;
 }
 
 } // namespace
 
-bool ConvertTemperature(int fromUnit, int toUnit, long double value, double& result) {
-    HeldFigure kelvin = ToKelvin(fromUnit, Held(value));
-    if (kelvin.value < -kelvin.error) return false;
-    // Absolute zero within what the arithmetic holds is absolute zero.
-    if (kelvin.value < kelvin.error) kelvin.value = 0;
-    const HeldFigure figure = FromKelvin(toUnit, kelvin);
-    result = ShownFigure(figure.value, figure.error);
+bool IsBelowHeldWhole(double result) { return result != 0 && std::fabs(result) < DBL_MIN; }
+
+double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
+    double from = 0, to = 0;
+    if (!ReadFactor(fromFactor, from) || !ReadFactor(toFactor, to)) return std::nan("");
+    // Worked in the wider range, so that a tiny value times a tiny factor keeps its digits on the
+    // way to a result a double holds.
+    return HeldResult(static_cast<long double>(value) * from / to);
+}
+
+namespace {
+
+// A decimal figure held exactly: its digits, least significant first and none of them a zero at
+// either end, times ten to the power of exponent, with its sign. The temperature formulas below
+// only add and multiply decimal constants, so every figure stays exact up to the one division
+// that gives a result.
+struct ExactDecimal {
+    bool negative = false;
+    std::vector<int> digits; // empty for 0
+    int exponent = 0;
+};
+
+void Trim(ExactDecimal& d) {
+    while (!d.digits.empty() && d.digits.back() == 0) d.digits.pop_back();
+    size_t low = 0;
+    while (low < d.digits.size() && d.digits[low] == 0) ++low;
+    d.digits.erase(d.digits.begin(), d.digits.begin() + static_cast<std::ptrdiff_t>(low));
+    d.exponent += static_cast<int>(low);
+    if (d.digits.empty()) d = ExactDecimal{};
+}
+
+// A number in plain form ("-12.5e-3", as the typed-number reader gives it) held exactly.
+ExactDecimal ReadExact(LPCWSTR text) {
+    // Exponents beyond any a typed number may have (it is refused past what a double holds) are
+    // bounded, so that a figure never grows without end.
+    constexpr long kExponentBound = 10000;
+    ExactDecimal d;
+    const wchar_t* p = text ? text : L"";
+    if (*p == L'-') d.negative = (++p, true);
+    std::vector<int> digits; // most significant first
+    int decimals = 0;
+    for (bool point = false; (*p >= L'0' && *p <= L'9') || (*p == L'.' && !point); ++p) {
+        if (*p == L'.') point = true;
+        else digits.push_back(*p - L'0'), decimals += point ? 1 : 0;
+    }
+    long exponent = 0;
+    if (*p == L'e' || *p == L'E') {
+        const bool minus = *++p == L'-';
+        if (*p == L'-' || *p == L'+') ++p;
+        for (; *p >= L'0' && *p <= L'9'; ++p) exponent = std::min(exponent * 10 + (*p - L'0'), kExponentBound);
+        if (minus) exponent = -exponent;
+    }
+    d.digits.assign(digits.rbegin(), digits.rend());
+    d.exponent = static_cast<int>(exponent) - decimals;
+    Trim(d);
+    return d;
+}
+
+// |a| < |b| for two figures of the same exponent.
+bool SmallerInSize(const ExactDecimal& a, const ExactDecimal& b) {
+    if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size();
+    return std::lexicographical_compare(a.digits.rbegin(), a.digits.rend(), b.digits.rbegin(), b.digits.rend());
+}
+
+ExactDecimal Sum(ExactDecimal a, ExactDecimal b) {
+    if (a.digits.empty()) return b;
+    if (b.digits.empty()) return a;
+    const int exponent = std::min(a.exponent, b.exponent);
+    for (ExactDecimal* d : {&a, &b}) {
+        d->digits.insert(d->digits.begin(), static_cast<size_t>(d->exponent - exponent), 0);
+        d->exponent = exponent;
+    }
+    if (SmallerInSize(a, b)) std::swap(a, b);
+    // The larger in size gives the sign; the smaller is added to it or taken from it.
+    const bool add = a.negative == b.negative;
+    int carry = 0;
+    for (size_t i = 0; i < a.digits.size(); ++i) {
+        const int other = (i < b.digits.size() ? b.digits[i] : 0) + carry;
+        const int digit = add ? a.digits[i] + other : a.digits[i] - other;
+        carry = add ? digit / 10 : (digit < 0 ? 1 : 0);
+        a.digits[i] = add ? digit % 10 : digit + 10 * carry;
+    }
+    if (add && carry) a.digits.push_back(carry);
+    Trim(a);
+    return a;
+}
+
+ExactDecimal Product(const ExactDecimal& a, LPCWSTR factor) {
+    const ExactDecimal b = ReadExact(factor);
+    ExactDecimal product;
+    product.negative = a.negative != b.negative;
+    product.exponent = a.exponent + b.exponent;
+    product.digits.assign(a.digits.size() + b.digits.size() + 1, 0);
+    for (size_t i = 0; i < a.digits.size(); ++i)
+        for (size_t j = 0; j < b.digits.size(); ++j) product.digits[i + j] += a.digits[i] * b.digits[j];
+    for (size_t i = 0; i + 1 < product.digits.size(); ++i) {
+        product.digits[i + 1] += product.digits[i] / 10;
+        product.digits[i] %= 10;
+    }
+    Trim(product);
+    return product;
+}
+
+// figure / divisor (a small whole number) rounded to the fifteen significant digits a result shows,
+// half away from 0, then held as a double: every digit shown is the exact figure's own.
+double RoundedQuotient(const ExactDecimal& figure, int divisor) {
+    if (figure.digits.empty()) return 0.0;
+    // Long division from the most significant digit on, past the last with zeros, until the
+    // sixteenth significant digit of the quotient is known.
+    std::string digits;
+    int power = figure.exponent + static_cast<int>(figure.digits.size()) - 1; // of the next quotient digit
+    int first = power;
+    int remainder = 0;
+    for (int k = static_cast<int>(figure.digits.size()) - 1; digits.size() < 16; --k, --power) {
+        remainder = remainder * 10 + (k >= 0 ? figure.digits[static_cast<size_t>(k)] : 0);
+        const int digit = remainder / divisor;
+        remainder %= divisor;
+        if (digits.empty() && digit == 0) continue;
+        if (digits.empty()) first = power;
+        digits.push_back(static_cast<char>('0' + digit));
+    }
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    for (int i = 14; up && i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] != '9') {
+            ++digits[static_cast<size_t>(i)];
+            break;
+        }
+        digits[static_cast<size_t>(i)] = '0';
+        if (i == 0) digits[0] = '1', ++first; // 9.99...95 becomes 10
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%c.%se%d", figure.negative ? "-" : "", digits[0], digits.c_str() + 1, first);
+    const double result = std::strtod(text, nullptr); // infinite beyond the largest a double holds
+    return std::fabs(result) < DBL_MIN ? BelowHeldWhole(figure.negative) : result;
+}
+
+// Each unit's temperature as nine times its Kelvin figure, times a factor plus an offset: with
+// nine kelvins every constant of the formulas is a finite decimal (5/9 of a degree Fahrenheit is
+// five of them). °C 9v + 2458.35, °F 5v + 2298.35, °R 5v, °Ré 11.25v + 2458.35, K 9v.
+struct TemperatureStep {
+    LPCWSTR times, plus;
+};
+constexpr TemperatureStep kToNineKelvin[kTemperatureUnitCount] = {
+    {L"9", L"2458.35"}, {L"5", L"2298.35"}, {L"5", L"0"}, {L"11.25", L"2458.35"}, {L"9", L"0"}};
+// And back: (nine kelvins × factor + offset) / divisor. °C (N - 2458.35) / 9, °F (N - 2298.35) / 5,
+// °R N / 5, °Ré (0.8N - 1966.68) / 9, K N / 9.
+struct TemperatureBack {
+    TemperatureStep step;
+    int divisor;
+};
+constexpr TemperatureBack kFromNineKelvin[kTemperatureUnitCount] = {
+    {{L"1", L"-2458.35"}, 9}, {{L"1", L"-2298.35"}, 5}, {{L"1", L"0"}, 5}, {{L"0.8", L"-1966.68"}, 9}, {{L"1", L"0"}, 9}};
+
+ExactDecimal Step(const ExactDecimal& figure, const TemperatureStep& step) {
+    return Sum(Product(figure, step.times), ReadExact(step.plus));
+}
+
+} // namespace
+
+bool ConvertTemperature(int fromUnit, int toUnit, LPCWSTR typed, double& result) {
+    if (fromUnit < 0 || toUnit < 0 || fromUnit >= kTemperatureUnitCount || toUnit >= kTemperatureUnitCount) return false;
+    const ExactDecimal nineKelvin = Step(ReadExact(typed), kToNineKelvin[fromUnit]);
+    if (nineKelvin.negative) return false;
+    const TemperatureBack& back = kFromNineKelvin[toUnit];
+    result = RoundedQuotient(Step(nineKelvin, back.step), back.divisor);
     return true;
 }
 
 CString FormatResult(double value) {
     CString text;
-    text.Format(L"%.15g", value);
+    if (IsBelowHeldWhole(value)) text.LoadString(IDS_RESULT_TOO_SMALL);
+    else text.Format(L"%.15g", value);
     return text;
 }
 
 CString FormatResultWithin(double value, int maxChars) {
     CString text = FormatResult(value);
+    if (IsBelowHeldWhole(value)) return text;
     // Fewer significant digits, one at a time, until it fits: the exponent and the sign stay,
     // and the value is rounded rather than cut.
     for (int digits = 14; text.GetLength() > maxChars && digits >= 1; --digits) text.Format(L"%.*g", digits, value);

@@ -52,19 +52,27 @@ extern const CString TemperatureUnitNames[kTemperatureUnitCount];
 // A stored factor as a number: true only for a positive number written whole (spaces around it
 // allowed, ReadWholeNumber), as the unit editor stores one. Anything else is a damaged unit.
 bool ReadFactor(LPCWSTR text, double& factor);
-// value × factor(from) / factor(to), multiplied first. NaN when either factor is damaged
-// (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
+// value × factor(from) / factor(to), multiplied first, in the wider range. NaN when either factor
+// is damaged (ReadFactor): such a unit converts to nothing rather than to 0 or an endless figure.
+// Infinite beyond the largest number a double holds; below the smallest it holds whole, see
+// IsBelowHeldWhole.
 double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor);
-// A temperature in one unit (index as in TemperatureUnitNames) in another, by the formulas through
-// Kelvin, worked in the wider precision from the value as typed: -459.67 °F is -273.15 °C, 491.67 °R
-// is 0 °C, exactly. False below absolute zero (result left alone).
-bool ConvertTemperature(int fromUnit, int toUnit, long double value, double& result);
+// A temperature typed in one unit (index as in TemperatureUnitNames; typed in the plain form of
+// TypedNumber) in another, by the formulas through Kelvin worked exactly in decimal, and rounded
+// once to the fifteen significant digits a result shows: -459.67 °F is -273.15 °C, 491.67 °R is 0 °C,
+// a value in its own unit is itself, 1e-19 °C is 8e-20 °Ré. False below absolute zero (result left
+// alone). Beyond and below what a double holds as ConvertByFactor.
+bool ConvertTemperature(int fromUnit, int toUnit, LPCWSTR typed, double& result);
+// A result that is not 0 but below the smallest number a double holds whole (1e-300 nm in km): it
+// has none of its digits to show, and is told as too small.
+bool IsBelowHeldWhole(double result);
 
 // A decimal text as the store writes it (a factor, a category key) as a number: the longest
 // leading number, 0 when there is none.
 double ReadDecimal(LPCWSTR text);
 
-// A result as the converter writes it: 15 significant digits ("%.15g").
+// A result as the converter writes it: 15 significant digits ("%.15g"); "Too small" for one below
+// what a double holds whole.
 CString FormatResult(double value);
 // The same in at most maxChars characters: with as many significant digits as fit, down to one,
 // so that a long result keeps its exponent ("2.286419735e+20") rather than losing its end.

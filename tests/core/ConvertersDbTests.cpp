@@ -68,6 +68,42 @@ TEST(BuiltInUnits, CategoryNamesComeFromTheStringTable) {
     EXPECT_EQ(std::wstring(LoadCoreString(kUnitCategoryFirstString + 6)), L"Weights and Mass");
 }
 
+// The units with an exact legal definition hold it to the fifteen digits a result shows: the
+// international inch and pound, the US gallons of 231 and 268.8025 cubic inches, the imperial
+// gallon, standard gravity and the standard atmosphere, and what is defined from them.
+TEST(BuiltInUnits, ExactDefinitionsAreHeldToFifteenDigits) {
+    const long double in = 0.0254L, ft = 12 * in, yd = 3 * ft, mi = 5280 * ft, in3 = in * in * in;
+    const long double ft3 = ft * ft * ft, gal = 231 * in3, dry = 268.8025L * in3, oz = gal / 128;
+    const long double lbf = 0.45359237L * 9.80665L, psi = lbf / (in * in), psf = lbf / (ft * ft), torr = 101325.0L / 760;
+    const struct { const wchar_t *category, *name; long double exact; } units[] = {
+        {L"1", L"Fth(Fm) - Fathom", 6 * ft}, {L"0", L"rood", 1210 * yd * yd}, {L"2", L"atmosphere [standard]", 101325},
+        {L"2", L"torr", torr}, {L"2", L"decitorr", torr / 10}, {L"2", L"centitorr", torr / 100},
+        {L"2", L"millitorr", torr / 1000}, {L"2", L"pound/square inch [absolute]", psi}, {L"2", L"pound/square foot", psf},
+        {L"2", L"kip/square inch", 1000 * psi}, {L"2", L"kip/square foot", 1000 * psf}, {L"2", L"ounce/square inch", psi / 16},
+        {L"2", L"poundal/square foot", 0.45359237L / ft}, {L"2", L"ton/square foot [long]", 2240 * psf},
+        {L"2", L"ton/square foot [short]", 2000 * psf}, {L"2", L"ton/square inch [long]", 2240 * psi},
+        {L"2", L"ton/square inch [short]", 2000 * psi}, {L"5", L"Cubic inch", in3}, {L"5", L"Cubic foot", ft3},
+        {L"5", L"Cubic yard", 27 * ft3}, {L"5", L"Yard", 27 * ft3}, {L"5", L"Cubic mile", mi * mi * mi},
+        {L"5", L"Acre foot", 43560 * ft3}, {L"5", L"Acre inch", 3630 * ft3}, {L"5", L"board foot", 144 * in3},
+        {L"5", L"Cord [firewood]", 128 * ft3}, {L"5", L"Cord foot [timber]", 16 * ft3}, {L"5", L"Gallon [US, liquid]", gal},
+        {L"5", L"Quart [US, liquid]", gal / 4}, {L"5", L"Pint [US, liquid]", gal / 8}, {L"5", L"Cup [US]", gal / 16},
+        {L"5", L"Gill [US]", gal / 32}, {L"5", L"Ounce [US, liquid]", oz}, {L"5", L"Pony", oz}, {L"5", L"Shot", oz},
+        {L"5", L"Jigger", 1.5L * oz}, {L"5", L"Tablespoon [US]", oz / 2}, {L"5", L"Teaspoon [US]", oz / 6},
+        {L"5", L"Dram", oz / 8}, {L"5", L"Minim [US]", oz / 480}, {L"5", L"Fifth", gal / 5}, {L"5", L"bucket [US]", 5 * gal},
+        {L"5", L"Barrel [US, federal]", 31 * gal}, {L"5", L"barrel [US, liquid]", 31.5L * gal},
+        {L"5", L"barrel [US, petroleum]", 42 * gal}, {L"5", L"Drum [US, petroleum]", 55 * gal},
+        {L"5", L"Hogshead [US]", 63 * gal}, {L"5", L"Pipe [US]", 126 * gal}, {L"5", L"Gallon [US, dry]", dry},
+        {L"5", L"Pint [US, dry]", dry / 8}, {L"5", L"Quart [US, dry]", dry / 4}, {L"5", L"Peck [US]", 2 * dry},
+        {L"5", L"bushel [US, dry]", 8 * dry}, {L"5", L"Barrel [US, dry]", 7056 * in3}, {L"5", L"Pipe [UK]", 105 * 4.54609e-3L}};
+    for (const auto& unit : units) {
+        const BuiltInUnit* row = nullptr;
+        for (const BuiltInUnit& u : BuiltInUnitTable)
+            if (unit.category == std::wstring(u.category) && unit.name == std::wstring(u.name)) row = &u;
+        ASSERT_TRUE(row) << unit.name;
+        EXPECT_NEAR(std::wcstold(row->factor, nullptr) / unit.exact, 1.0L, 5e-16L) << unit.name;
+    }
+}
+
 TEST_F(ConvertersDb, FirstOpenStoresAllRowsAsWritten) {
     CConvertersDb db;
     db.Open();
@@ -82,7 +118,7 @@ TEST_F(ConvertersDb, FirstOpenStoresAllRowsAsWritten) {
     EXPECT_EQ(yard[0].category, L"1");
     EXPECT_EQ(yard[0].factor, L"0.9144");
     EXPECT_EQ(yard[1].category, L"5");
-    EXPECT_EQ(yard[1].factor, L"0.76455486121558441558441558441558");
+    EXPECT_EQ(yard[1].factor, L"0.764554857984");
     EXPECT_EQ(Named(units, L"Dram").size(), 2u);
     // Names and factors are kept exactly, spaces included.
     EXPECT_EQ(Named(units, L"acre ").at(0).factor, L"4046.8564224");
@@ -94,7 +130,7 @@ TEST_F(ConvertersDb, FirstOpenStoresAllRowsAsWritten) {
     // Plainly wrong factors are stored corrected.
     EXPECT_EQ(Named(units, L"Pipe [UK]").at(0).factor, L"0.47733945");
     EXPECT_EQ(Named(units, L"board foot").at(0).factor, L"0.002359737216");
-    EXPECT_EQ(Named(units, L"Quart [US, dry]").at(0).factor, L"0.00110122095");
+    EXPECT_EQ(Named(units, L"Quart [US, dry]").at(0).factor, L"0.001101220942715");
 
     // The record layout: 301, 302, 303.
     CCeDBDatabase raw;
@@ -229,6 +265,28 @@ TEST_F(ConvertersDb, TheOldStatuteMileIsCorrectedOnceAndUserEditsStay) {
     CConvertersDb db;
     db.Open();
     EXPECT_EQ(mile(db).at(0).factor, L"1610");
+    EXPECT_EQ(CRegistryKey().ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue), kUnitsRevision);
+}
+
+// A store an older program filled, the statute mile corrected already: each unit it holds exactly
+// as that program stored it gets its exact factor; one the user changed stays, and so does the
+// statute mile the user set back after its correction.
+TEST_F(ConvertersDb, FactorsOffTheirDefinitionAreCorrectedOnceWhereTheOldProgramLeftThem) {
+    const std::wstring cubicFoot = L"0.028316846711688311688311688311688";
+    const std::map<std::wstring, std::wstring> old = {{L"Fth(Fm) - Fathom", L"1.83"}, {L"Cubic foot", cubicFoot},
+        {L"Quart [US, dry]", L"0.00110122095"}, {L"board foot", cubicFoot}, {L"torr", L"133.3"},
+        {L"Statue Mile (Mile)", L"1609"}};
+    CConvertersDb db;
+    db.Open();
+    for (DWORD i = 0; i < 350; ++i)
+        if (const CString name = db.GetUnitName(i); old.count(std::wstring(name)))
+            db.UpdateUnit(i, L"", name, old.at(std::wstring(name)).c_str());
+    CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue, 1);
+    db.Open();
+    const std::map<std::wstring, std::wstring> now = {{L"Fth(Fm) - Fathom", L"1.8288"},
+        {L"Cubic foot", L"0.028316846592"}, {L"Quart [US, dry]", L"0.001101220942715"},
+        {L"board foot", L"0.002359737216"}, {L"torr", L"133.3"}, {L"Statue Mile (Mile)", L"1609"}};
+    for (const auto& [name, factor] : now) EXPECT_EQ(Named(All(db), name).at(0).factor, factor) << name;
     EXPECT_EQ(CRegistryKey().ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue), kUnitsRevision);
 }
 

@@ -18,12 +18,14 @@ using namespace toolwintest;
 
 namespace {
 
-TEST(TipTaxMath, FiguresReadTheirLeadingNumber) {
+TEST(TipTaxMath, FiguresReadAsEveryNumericFieldReadsThem) {
     EXPECT_DOUBLE_EQ(ReadFigure(L"12.5"), 12.5);
-    EXPECT_DOUBLE_EQ(ReadFigure(L"12.5e1x"), 125.0);
+    EXPECT_DOUBLE_EQ(ReadFigure(L"1,234.5"), 1234.5);
     EXPECT_DOUBLE_EQ(ReadFigure(L"-3"), -3.0);
     EXPECT_DOUBLE_EQ(ReadFigure(L""), 0.0);
-    EXPECT_DOUBLE_EQ(ReadFigure(L"e"), 0.0);
+    // No number a field holds is no figure, never the number its start would be (1e400 as 1e40).
+    for (const wchar_t* text : {L"12.5e1x", L"e", L"1e400", L"1e-400", L"1,2,3"})
+        EXPECT_TRUE(std::isnan(ReadFigure(text))) << text;
     // A total beyond what a number holds is too large, never 0.
     const TipTaxFigures huge{ReadFigure(L"1.7e308"), 0, 10, true, true};
     EXPECT_EQ(std::wstring(FormatAmountToFit(huge.Total(), [](const CString&) { return true; })), L"Too large");

@@ -24,8 +24,14 @@ std::set<std::wstring> BuiltInNames(const wchar_t* key) {
 TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_EQ(ConvertByFactor(1, L"1", L"1"), 1.0);
     EXPECT_DOUBLE_EQ(ConvertByFactor(3, L"0.3048", L"0.0254"), 36.0);
-    // (value × from) / to: multiplied first, so a huge value overflows rather than shrinking.
-    EXPECT_TRUE(std::isinf(ConvertByFactor(1e308, L"10", L"100")));
+    // (value × from) / to, in the wider range: a figure on its way past what a double holds
+    // (1e309, 1e-320) keeps every digit; a result past it is infinite, or told below it.
+    EXPECT_EQ(ConvertByFactor(1e308, L"10", L"100"), 1e307);
+    EXPECT_EQ(ConvertByFactor(1e-300, L"1.0e-20", L"0.000000000000000000000001"), 1e-296);
+    EXPECT_TRUE(std::isinf(ConvertByFactor(1e308, L"100", L"10")));
+    EXPECT_TRUE(IsBelowHeldWhole(ConvertByFactor(1e-300, L"1.0e-9", L"1000")));
+    EXPECT_TRUE(IsBelowHeldWhole(ConvertByFactor(-1e-300, L"1", L"1e100"))); // 0 as a double
+    EXPECT_FALSE(IsBelowHeldWhole(ConvertByFactor(0, L"1", L"1e100")));
     // A stored factor that is no positive number is a damaged unit: no figure at all.
     for (const wchar_t* damaged : {L"abc", L"0", L"-2", L"", L"1e999", L"3 m"}) {
         EXPECT_TRUE(std::isnan(ConvertByFactor(5, damaged, L"2"))) << damaged;
@@ -34,33 +40,36 @@ TEST(UnitArithmetic, FactorsMultiplyFirstAndTemperaturesGoThroughKelvin) {
     EXPECT_EQ(ConvertByFactor(5, L" 2 ", L"1"), 10.0);
 
     double r = 0;
-    ASSERT_TRUE(ConvertTemperature(0, 1, 100, r));
+    ASSERT_TRUE(ConvertTemperature(0, 1, L"100", r));
     EXPECT_DOUBLE_EQ(r, 212);
-    ASSERT_TRUE(ConvertTemperature(4, 0, 0, r));
-    EXPECT_DOUBLE_EQ(r, -273.15);
-    ASSERT_TRUE(ConvertTemperature(0, 3, 100, r));
-    EXPECT_DOUBLE_EQ(r, 80);
-    ASSERT_TRUE(ConvertTemperature(1, 2, 32, r));
-    EXPECT_NEAR(r, 491.67, 1e-9);
-    ASSERT_TRUE(ConvertTemperature(3, 4, 0, r));
-    EXPECT_DOUBLE_EQ(r, 273.15);
     r = 42;
-    EXPECT_FALSE(ConvertTemperature(0, 1, -300, r));
-    EXPECT_FALSE(ConvertTemperature(2, 0, -0.5, r));
+    EXPECT_FALSE(ConvertTemperature(0, 1, L"-300", r));
+    EXPECT_FALSE(ConvertTemperature(2, 0, L"-0.5", r));
     EXPECT_EQ(r, 42); // untouched below absolute zero
-    EXPECT_FALSE(ConvertTemperature(1, 0, -459.68, r));
+    for (int unit : {2, 4}) EXPECT_FALSE(ConvertTemperature(unit, 0, L"-1e-300", r)) << unit;
+    EXPECT_FALSE(ConvertTemperature(1, 0, L"-459.68", r));
     // Absolute zero in every unit and the fixed points exactly; where the terms nearly cancel, only
     // the exact figure's own digits, never the rounding's (0.0199999999998 for 0.02); digits typed
-    // next to a fixed point stay.
-    const struct { int from, to; long double value; double result; } exact[] = {
-        {1, 0, -459.67L, -273.15}, {2, 0, 0, -273.15}, {3, 0, -218.52L, -273.15}, {0, 4, -273.15L, 0},
-        {1, 2, -459.67L, 0}, {4, 4, 0, 0}, {2, 0, 491.67L, 0}, {2, 1, 491.67L, 32}, {1, 0, 32, 0}, {0, 1, 100, 212},
-        {1, 0, -40, -40}, {4, 0, 273.16L, 0.01}, {1, 2, -459.65L, 0.02}, {2, 0, 527.67L, 20},
-        {1, 4, -459.6L, 0.038888888888889}, {0, 0, -273.14999999999L, -273.14999999999}, {1, 0, 100, 37.7777777777778}};
+    // next to a fixed point stay; a tiny value in its own unit, or in the scale of the same zero,
+    // keeps its digits.
+    const struct { int from, to; const wchar_t* value; double result; } exact[] = {
+        {1, 0, L"-459.67", -273.15}, {2, 0, L"0", -273.15}, {3, 0, L"-218.52", -273.15}, {0, 4, L"-273.15", 0},
+        {1, 2, L"-459.67", 0}, {4, 4, L"0", 0}, {2, 0, L"491.67", 0}, {2, 1, L"491.67", 32}, {1, 0, L"32", 0},
+        {0, 1, L"100", 212}, {1, 0, L"-40", -40}, {4, 0, L"273.16", 0.01}, {1, 2, L"-459.65", 0.02},
+        {2, 0, L"527.67", 20}, {1, 4, L"-459.6", 0.0388888888888889}, {0, 0, L"-273.14999999999", -273.14999999999},
+        {1, 0, L"100", 37.7777777777778}, {0, 3, L"100", 80}, {3, 4, L"0", 273.15}, {0, 0, L"1e-19", 1e-19},
+        {0, 0, L"5e-17", 5e-17}, {0, 0, L"2.6e-16", 2.6e-16}, {3, 3, L"6.05e-17", 6.05e-17}, {0, 3, L"1e-19", 8e-20},
+        {3, 0, L"-1e-300", -1.25e-300}, {4, 2, L"1e-300", 1.8e-300}, {2, 4, L"1.8e-300", 1e-300},
+        {4, 0, L"0", -273.15}, {1, 2, L"32", 491.67}, {4, 0, L"273.15000000000000011", 1.1e-16}, {0, 1, L"1e300", 1.8e300},
+        {1, 0, L"32.0000000000000000018", 1e-18}, {2, 2, L"1.23456789012345678", 1.23456789012346}};
     for (const auto& c : exact)
         EXPECT_TRUE(ConvertTemperature(c.from, c.to, c.value, r) && r == c.result)
-            << c.from << " to " << c.to << ": " << static_cast<double>(c.value) << " gives " << r;
-    EXPECT_FALSE(ConvertTemperature(1, 0, -459.670001L, r));
+            << c.from << " to " << c.to << ": " << c.value << " gives " << r;
+    EXPECT_FALSE(ConvertTemperature(1, 0, L"-459.670001", r));
+    // Below the smallest number held whole, and beyond the largest, no digits.
+    for (const wchar_t* tiny : {L"5e-324", L"1e-330", L"2e-308"})
+        EXPECT_TRUE(ConvertTemperature(2, 4, tiny, r) && IsBelowHeldWhole(r)) << tiny;
+    EXPECT_TRUE(ConvertTemperature(0, 1, L"1e308", r) && std::isinf(r));
 
     // A result longer than the field's fifteen characters keeps its sign and exponent, with
     // fewer digits, rounded; one that fits is written as it is.
@@ -192,6 +201,15 @@ TEST_F(ConverterTest, AResultNoNumberHoldsSaysSoAndTheNextOneShowsAgain) {
     EXPECT_EQ(Text(conv->m_resultField), L"Too large");
     SetValue(L"3");
     EXPECT_EQ(Text(conv->m_resultField), L"36");
+    // Below what a number holds whole its digits would not be its own: told too, and so is one that
+    // a double would hold as 0.
+    ChooseUnit(conv->m_fromList, L"nm - Nanometer");
+    ChooseUnit(conv->m_toList, L"km - Kilometer");
+    SetValue(L"1e-300");
+    EXPECT_EQ(Text(conv->m_resultField), L"Too small");
+    Choose(conv->m_category, 0);
+    ChooseUnit(conv->m_toList, L"square light year");
+    EXPECT_EQ(Text(conv->m_resultField), L"Too small");
 }
 
 // A unit whose stored factor was damaged converts to a word that says so, from it and to it,
