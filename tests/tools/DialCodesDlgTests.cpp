@@ -58,8 +58,8 @@ TEST_F(DialCodesTest, ListsHoldBothTablesInTableOrder) {
     EXPECT_EQ(Text(m_dlg.m_listDial, 0), L"Afghanistan");
     EXPECT_EQ(Text(m_dlg.m_listDial, 0, 1), L"+93");
     EXPECT_EQ(Text(m_dlg.m_listDial, 8, 1), L"+1 268 ");
-    EXPECT_EQ(Text(m_dlg.m_listDial, 230, 1), L"+7");
-    EXPECT_EQ(Text(m_dlg.m_listDial, 101, 2), L"+5.5");
+    EXPECT_EQ(Text(m_dlg.m_listDial, 230, 1), L"+998");
+    EXPECT_EQ(Text(m_dlg.m_listDial, 101, 2), L"+5:30");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0), L"Akron");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0, 1), L"Ohio(OH)");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0, 2), L"+330");
