@@ -10,7 +10,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -75,24 +74,20 @@ TEST(DialCodeTables, DialingTextsFollowTheBlankAndOffsetRules) {
                                       L"Fyrom (Macedonia) ", L"Palestinian Territories ", L"Uzbekistan "}));
 }
 
-// The offsets as the city list gives each country's cities (made from the carried tzdata for the
-// list's year), in the table's form: country -> the offsets of its cities.
+// Country -> the offsets of its cities in the shipped list (made from the carried tzdata), as the table writes them.
 std::map<std::wstring, std::set<std::wstring>> ListedOffsets() {
     std::ifstream in(std::string(JORVANA_DATA_DIR) + "/cities.lst", std::ios::binary);
-    std::string line;
-    std::getline(in, line); // title
-    std::getline(in, line); // count
+    const std::regex city("[^;]*;[^;]*;([^;]+);[^;]*;[^;]*;(-?[0-9]+);.*"); // zone;name;country;lon;lat;offset;...
     std::map<std::wstring, std::set<std::wstring>> offsets;
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, ';');) f.push_back(field);
-        if (f.size() < 6 || f[1] == ">") break;
-        const int hhmm = std::stoi(f[5]), a = std::abs(hhmm);
+    std::smatch f;
+    for (std::string line; std::getline(in, line);) {
+        if (!std::regex_match(line, f, city)) continue; // the title, count and end lines
+        const int hhmm = std::stoi(f[2]), a = std::abs(hhmm);
         const int minutes = a <= 100 ? a * 60 : a / 100 * 60 + a % 100; // whole hours, else hhmm
         std::wstring text = (hhmm < 0 ? L"-" : L"+") + std::to_wstring(minutes / 60);
         if (minutes % 60) text += L":" + std::to_wstring(minutes % 60);
-        offsets[std::wstring(f[2].begin(), f[2].end())].insert(text);
+        const std::string country = f[1];
+        offsets[std::wstring(country.begin(), country.end())].insert(text);
     }
     return offsets;
 }
@@ -113,8 +108,7 @@ TEST(DialCodeTables, CodesAreTodaysAndOffsetsTheCityListsStandardTime) {
         const auto cities = listed.find(renamed == listName.end() ? name : renamed->second);
         if (cities == listed.end()) continue;
         // One offset is the country's; of several (a country of many zones), one of them.
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(cities->second.count(S(dial[i].offset))) << S(dial[i].offset);
+        EXPECT_TRUE(cities->second.count(S(dial[i].offset))) << name << " " << S(dial[i].offset);
         if (cities->second.size() == 1) ++checked;
     }
     EXPECT_GT(checked, 150);
