@@ -38,7 +38,7 @@ const ClothingChart kMenSuits = {IDS_CHART_MEN_SUITS,
 const ClothingChart kMenTrousers = {IDS_CHART_MEN_TROUSERS,
                                     {L"USA       30    32    34    36    38    40",
                                      L"Europe  46    48    50    52    54    56",
-                                     L"UK         46    48    52    54    56    58",
+                                     L"UK         30    32    34    36    38    40",
                                      L"Japan   46    48    50    52    54    56"}};
 const ClothingChart kWomenBlouses = {IDS_CHART_WOMEN_BLOUSES,
                                      {L"USA        8  10  12  14  16  18  20  22  24  26",
@@ -67,7 +67,7 @@ const ClothingChart kChildrenShoes = {IDS_CHART_CHILDREN_SHOES,
                                        L"Japan     15   16 16.5 17.5 18.5 19   20   21"}};
 const ClothingChart kChildrenTrousers = {IDS_CHART_CHILDREN_TROUSERS,
                                          {L"USA           2          4           6            8          10",
-                                          L"Europe  40-55    50-55    60-65    70-75    80-85",
+                                          L"Europe  40-45    50-55    60-65    70-75    80-85",
                                           L"UK         16-18    20-22    24-26    28-30    32-34",
                                           L"Japan      90        100        110        120       130"}};
 

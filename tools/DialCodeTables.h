@@ -9,7 +9,7 @@
 struct DialingCodeRow {
     CString country; // as shown in the "Country" column
     CString code;    // without the leading "+"
-    CString offset;  // "+5.5", "-6", "+x" where unknown
+    CString offset;  // standard time: "+5:30", "-6"
 };
 
 struct AreaCodeRow {

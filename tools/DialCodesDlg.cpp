@@ -41,6 +41,7 @@ void CDialCodesDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_DIAL_FIND_LABEL, m_staticFindLabel);
     DDX_Control(pDX, IDC_DIAL_BAND, m_staticBand);
     DDX_Control(pDX, IDC_DIAL_SHOW_LABEL, m_staticShowLabel);
+    DDX_Control(pDX, IDC_DIAL_NO_MATCH, m_staticNoMatch);
     DDX_Control(pDX, IDC_AREA_LIST, m_listArea);
     DDX_Control(pDX, IDC_DIAL_LIST, m_listDial);
     DDX_Control(pDX, IDC_DIAL_SHOW, m_comboShow);
@@ -59,11 +60,14 @@ BOOL CDialCodesDlg::OnInitDialog() {
     CreateToolFont(m_fontList, 13, 500, L"Arial", 4, 6);
     m_listDial.SetFont(&m_fontList);
     m_listArea.SetFont(&m_fontList);
+    m_staticNoMatch.SetFont(&m_fontList);
     CreateToolFont(m_fontLabel, ToolFontBase() + 14, 700, ToolFontFace(), 4, 6);
     m_staticShowLabel.SetFont(&m_fontLabel);
     m_staticFindLabel.SetFont(&m_fontLabel);
 
     CString text;
+    text.LoadString(IDS_DIAL_NO_MATCH);
+    m_staticNoMatch.SetWindowText(text);
     text.LoadString(IDS_DIAL_SHOW_DIALING);
     m_comboShow.AddString(text);
     text.LoadString(IDS_DIAL_SHOW_AREAS);
@@ -88,8 +92,7 @@ BOOL CDialCodesDlg::OnInitDialog() {
     m_listDial.SetExtendedStyle(m_listDial.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_listArea.SetExtendedStyle(m_listArea.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
 
-    text.LoadString(IDS_DIAL_KEYWORD_HINT);
-    m_editFind.SetWindowText(text);
+    PutHint();
     SHSipPreference(m_hWnd, SIP_DOWN);
     m_bPanelUp = m_placement.PanelUp();
     AdjustComboDropHeight(&m_comboShow, 8);
@@ -145,6 +148,7 @@ void CDialCodesDlg::PlaceLists(int width) {
     const int listHeight = 3 * m_metrics.pageHeight / 5;
     m_listDial.MoveWindow(-1, 32 - m_nScroll, width, listHeight);
     m_listArea.MoveWindow(-1, 32 - m_nScroll, width, listHeight);
+    m_staticNoMatch.MoveWindow(-1, 32 - m_nScroll, width, listHeight);
 }
 
 void CDialCodesDlg::OnSize(UINT nType, int cx, int cy) {
@@ -212,6 +216,10 @@ HBRUSH CDialCodesDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         pDC->SetBkColor(m_crBand);
         return m_brushBand;
     }
+    if (id == IDC_DIAL_NO_MATCH) {
+        pDC->SetBkColor(RGB(255, 255, 255));
+        return m_brushWhite;
+    }
     if (id == IDC_DIAL_FIND_LABEL) {
         pDC->SetTextColor(RGB(51, 102, 150));
         pDC->SetBkColor(RGB(255, 255, 255));
@@ -231,18 +239,40 @@ void CDialCodesDlg::OnSelchangeShow() {
         m_listDial.ShowWindow(SW_HIDE);
         m_listArea.ShowWindow(SW_SHOW);
     }
-    // Keys typed in the shown list go on to the Find box.
-    (selection == 1 ? m_listArea : m_listDial).SetFocus();
+    // "No match" was said of the other list.
+    if (selection == 0 || selection == 1) m_staticNoMatch.ShowWindow(SW_HIDE);
+    // Keys typed in the shown list browse it, letters go on to the Find box.
+    ShownList().SetFocus();
+}
+
+void CDialCodesDlg::ShowNoMatch(bool noMatch) {
+    m_staticNoMatch.ShowWindow(noMatch ? SW_SHOW : SW_HIDE);
+    ShownList().ShowWindow(noMatch ? SW_HIDE : SW_SHOW);
+}
+
+void CDialCodesDlg::PutHint() {
+    CString hint;
+    hint.LoadString(IDS_DIAL_KEYWORD_HINT);
+    m_bWritingHint = true;
+    m_editFind.SetWindowText(hint);
+    m_bWritingHint = false;
 }
 
 void CDialCodesDlg::OnChangeFind() {
     m_editFind.GetWindowText(m_strFind);
-    CSortListCtrl& list = m_comboShow.GetCurSel() == 0 ? m_listDial : m_listArea;
+    if (m_bWritingHint) return;
+    CSortListCtrl& list = ShownList();
     LVFINDINFO find{};
     find.flags = LVFI_PARTIAL | LVFI_STRING;
     find.psz = m_strFind;
     int row = list.FindItem(&find, -1);
-    if (row < 0) return;
+    if (row < 0) {
+        // No row is left selected as if it were the answer: the list's place says so instead.
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ShowNoMatch(true);
+        return;
+    }
+    ShowNoMatch(false);
     list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list.EnsureVisible(row, FALSE);
 }
@@ -253,29 +283,19 @@ void CDialCodesDlg::OnSetfocusFind() {
 }
 
 void CDialCodesDlg::OnKillfocusFind() {
-    if (m_editFind.GetWindowTextLength() != 0) return;
-    CString hint;
-    hint.LoadString(IDS_DIAL_KEYWORD_HINT);
-    m_editFind.SetWindowText(hint);
+    if (m_editFind.GetWindowTextLength() == 0) PutHint();
 }
 
-namespace {
-// A key moves on to the Find box; a modifier alone (the shift of shift+Tab) does not, so that the
-// keys that leave the list by shift+Tab or ctrl+Tab still get there.
-bool KeyMovesToFind(const NMHDR* pNMHDR) {
-    const UINT key = pNMHDR ? reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey : 0;
-    return key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU;
-}
-} // namespace
-
-// The focus goes to the Find box, and so does the character of the key that moved it (already
-// on its way to the list): a name typed in the list is found from its first letter.
+// A key that types a character (already on its way to the list) takes the focus to the Find box
+// with that character: a name typed in the list is found from its first letter. Every other key
+// (arrows, Home, End, Page Up and Down, Tab, modifiers) stays with the list, which browses.
 void CDialCodesDlg::MoveKeyToFind(const NMHDR* pNMHDR) {
-    if (!KeyMovesToFind(pNMHDR)) return;
-    m_editFind.SetFocus();
     MSG typed{};
-    if (pNMHDR && ::PeekMessage(&typed, pNMHDR->hwndFrom, WM_CHAR, WM_CHAR, PM_REMOVE) && typed.wParam >= L' ')
-        m_editFind.SendMessage(WM_CHAR, typed.wParam, typed.lParam);
+    if (!pNMHDR || !::PeekMessage(&typed, pNMHDR->hwndFrom, WM_CHAR, WM_CHAR, PM_NOREMOVE)) return;
+    if (typed.wParam < L' ' || typed.wParam == 0x7F) return;
+    ::PeekMessage(&typed, pNMHDR->hwndFrom, WM_CHAR, WM_CHAR, PM_REMOVE);
+    m_editFind.SetFocus();
+    m_editFind.SendMessage(WM_CHAR, typed.wParam, typed.lParam);
 }
 
 void CDialCodesDlg::OnKeydownDialList(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -289,7 +309,9 @@ void CDialCodesDlg::OnKeydownAreaList(NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 void CDialCodesDlg::OnKeyDown(UINT, UINT, UINT) {
-    m_listDial.SetFocus();
+    // The keys browse the shown list, also after a search that found nothing.
+    ShowNoMatch(false);
+    ShownList().SetFocus();
     Default();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // CDialCodesDlg: the dialing and area codes tool. Two read-only sortable lists (international
 // dialing codes, US area codes) switched by the Show combo, and a Find box that selects the first
-// row whose first column begins with the typed text.
+// row whose first column begins with the typed text ("No match" in the list's place when none
+// does). The arrow, Home, End and Page keys browse the list; a letter typed there goes to Find.
 
 #include "controls/ChoiceCombo.h"
 #include "controls/SortListCtrl.h"
@@ -22,6 +23,7 @@ public:
     CStatic m_staticFindLabel;
     CStatic m_staticBand;
     CStatic m_staticShowLabel;
+    CStatic m_staticNoMatch; // stands in the shown list's place while the Find text matches no row
     CSortListCtrl m_listArea;
     CSortListCtrl m_listDial;
     CChoiceCombo m_comboShow;
@@ -64,6 +66,11 @@ private:
     int LabelWidth(CStatic& label);
     void PlaceLists(int width);
     void MoveKeyToFind(const NMHDR* pNMHDR);
+    CSortListCtrl& ShownList() { return m_comboShow.GetCurSel() == 1 ? m_listArea : m_listDial; }
+    // The shown list, or "No match" in its place.
+    void ShowNoMatch(bool noMatch);
+    // Puts the hint into the Find box; the hint is no search.
+    void PutHint();
     int ScrollRange() const { return std::max(0, m_nContentHeight - m_nClientHeight); }
 
     toolwin::ToolMetrics m_metrics;
@@ -74,6 +81,7 @@ private:
     CFont m_fontLabel;
     CBitmap m_bmpBackground;
     bool m_bPanelUp = false;
+    bool m_bWritingHint = false;
     toolwin::CToolPanelPlacement m_placement;
     CRegistryKey m_registry;
 };

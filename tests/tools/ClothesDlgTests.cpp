@@ -83,6 +83,9 @@ TEST_F(ClothesTest, EachGarmentShowsItsChartAndItsButtons) {
     ChooseGarment(GarmentBras);
     EXPECT_EQ(Text(m_dlg.m_staticRow3), L"France    80   85   90   95   100 105 110 115");
     EXPECT_EQ(Text(m_dlg.m_staticRow4), L"INTL        60   65   70   75   80   85   90   95");
+    // UK trousers go by the waist in inches, as in the USA.
+    ChooseGarment(GarmentTrousers);
+    EXPECT_EQ(Text(m_dlg.m_staticRow3), L"UK         30    32    34    36    38    40");
 }
 
 TEST_F(ClothesTest, GenderButtonsChangeTheChartOnlyWhereOneExists) {
@@ -97,7 +100,7 @@ TEST_F(ClothesTest, GenderButtonsChangeTheChartOnlyWhereOneExists) {
     ChooseGarment(GarmentTrousers); // a new garment starts again with its own chart
     EXPECT_EQ(Text(m_dlg.m_staticTitle), L"Men's trousers");
     Press(IDC_CLOTHES_CHILDREN);
-    EXPECT_EQ(Text(m_dlg.m_staticRow2), L"Europe  40-55    50-55    60-65    70-75    80-85");
+    EXPECT_EQ(Text(m_dlg.m_staticRow2), L"Europe  40-45    50-55    60-65    70-75    80-85");
 
     ChooseGarment(GarmentSuits);
     Press(IDC_CLOTHES_WOMEN); // suits have no women's chart: nothing changes

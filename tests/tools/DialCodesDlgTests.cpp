@@ -1,6 +1,7 @@
 // The dialing and area codes tool as a user meets it: both lists filled in table order, the Find
-// box selecting by the first letters of the first column, header taps sorting, the hint text,
-// the Show combo, leaving the tool, and the skin colours.
+// box selecting by the first letters of the first column (and nothing, saying so, when no row
+// begins so), the keys browsing a list, header taps sorting, the hint text, the Show combo,
+// leaving the tool, and the skin colours.
 
 #include "ToolWindowTestSupport.h"
 #include "resources/resource.h"
@@ -58,8 +59,8 @@ TEST_F(DialCodesTest, ListsHoldBothTablesInTableOrder) {
     EXPECT_EQ(Text(m_dlg.m_listDial, 0), L"Afghanistan");
     EXPECT_EQ(Text(m_dlg.m_listDial, 0, 1), L"+93");
     EXPECT_EQ(Text(m_dlg.m_listDial, 8, 1), L"+1 268 ");
-    EXPECT_EQ(Text(m_dlg.m_listDial, 230, 1), L"+7");
-    EXPECT_EQ(Text(m_dlg.m_listDial, 101, 2), L"+5.5");
+    EXPECT_EQ(Text(m_dlg.m_listDial, 230, 1), L"+998");
+    EXPECT_EQ(Text(m_dlg.m_listDial, 101, 2), L"+5:30");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0), L"Akron");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0, 1), L"Ohio(OH)");
     EXPECT_EQ(Text(m_dlg.m_listArea, 0, 2), L"+330");
@@ -78,13 +79,12 @@ TEST_F(DialCodesTest, FindSelectsTheFirstRowByItsFirstLettersIgnoringCase) {
     EXPECT_EQ(Text(m_dlg.m_listDial, Selected(m_dlg.m_listDial)), L"Chad");
     Find(L"CHI");
     EXPECT_EQ(Text(m_dlg.m_listDial, Selected(m_dlg.m_listDial)), L"Chile");
-    // The trailing blank is part of the name: one blank matches, two do not, and a text that
-    // matches nothing leaves the selection where it was.
+    // The trailing blank is part of the name: one blank matches, two do not.
+    Find(L"Ethiopia  ");
+    EXPECT_EQ(Selected(m_dlg.m_listDial), -1);
     Find(L"Ethiopia ");
     const int ethiopia = Selected(m_dlg.m_listDial);
     EXPECT_EQ(Text(m_dlg.m_listDial, ethiopia), L"Ethiopia ");
-    Find(L"Ethiopia  ");
-    EXPECT_EQ(Selected(m_dlg.m_listDial), ethiopia);
     EXPECT_EQ(m_dlg.m_listDial.GetSelectedCount(), 1u);
     // The found row is scrolled into view.
     const int top = m_dlg.m_listDial.GetTopIndex();
@@ -139,15 +139,41 @@ TEST_F(DialCodesTest, TheFindBoxEmptiesOnFocusAndGetsItsHintBackWhenLeftEmpty) {
     m_dlg.m_listDial.SetFocus();
     Pump();
     EXPECT_EQ(FindText(), L"keyword...");
-    // A key in a list moves the focus to the Find box.
-    m_dlg.m_listDial.SetFocus();
-    device::display::test::PressKey(VK_DOWN);
-    EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), m_dlg.m_editFind.m_hWnd);
     // A name typed in a list is found from its first letter on.
     m_dlg.m_listDial.SetFocus();
     device::display::test::TypeKeys(L"Ger");
     EXPECT_EQ(FindText(), L"Ger");
     EXPECT_EQ(Text(m_dlg.m_listDial, Selected(m_dlg.m_listDial)).rfind(L"Germany", 0), 0u);
+}
+
+// The arrow, Home, End and Page keys browse the list and keep the focus there; a text that begins
+// no row selects none and says so in the list's place, whatever it holds.
+TEST_F(DialCodesTest, KeysBrowseTheListAndAFindWithoutMatchSelectsNothing) {
+    ChooseShow(1);
+    CSortListCtrl& area = m_dlg.m_listArea;
+    Find(L"Minnetonka");
+    area.SetFocus();
+    device::display::test::PressKey(VK_DOWN);
+    EXPECT_EQ(Text(area, Selected(area)), L"Mobile");
+    device::display::test::PressKey(VK_END);
+    EXPECT_EQ(Selected(area), kAreaCodeRowCount - 1);
+    EXPECT_EQ(CWnd::GetFocus()->GetSafeHwnd(), area.m_hWnd);
+
+    ChooseShow(0);
+    for (const wchar_t* text : {L" ", L"+", L"00", L"49", L"\u00D6sterreich", L"Schweiz", L"deu"}) {
+        SCOPED_TRACE(wcslen(text));
+        Find(L"De"); // Denmark first: a match that must not stay selected
+        Find(text);
+        EXPECT_EQ(Selected(m_dlg.m_listDial), -1);
+        EXPECT_TRUE(m_dlg.m_staticNoMatch.IsWindowVisible());
+        EXPECT_FALSE(m_dlg.m_listDial.IsWindowVisible());
+    }
+    CString said;
+    m_dlg.m_staticNoMatch.GetWindowText(said);
+    EXPECT_EQ(std::wstring(static_cast<LPCWSTR>(said)), L"No match");
+    Find(L"");
+    EXPECT_EQ(Selected(m_dlg.m_listDial), 0);
+    EXPECT_TRUE(m_dlg.m_listDial.IsWindowVisible());
 }
 
 TEST_F(DialCodesTest, EnterKeepsTheToolAndBackToToolsHidesIt) {
