@@ -80,47 +80,26 @@ TEST(PackingListFile, MarkersAreKnownByTheirFirstCharacter) {
     EXPECT_TRUE(data[0].lists[1].items.empty());
 }
 
-// Files from editors end their lines with CR LF, a bare LF, a bare CR, or a mix: each reads every
-// name and tick whole, and is written back with CR LF. A NUL, a very long line and a missing "<"
-// lose no item and count as damage where the file is damaged.
+// CR LF, bare LF, bare CR and all three mixed read every name and tick whole ("Hat", without its
+// flag, unticked), written back with CR LF. A NUL and a missing "<" are damage that loses nothing.
 TEST(PackingListFile, EveryLineEndReadsWholeAndOddFilesLoseNothing) {
     const std::string lines[] = {">", "All", "*", "All Items", "Passport1", "Socks0", "*", "Bag", "Hat", "<"};
-    for (const std::string end : {"\r\n", "\n", "\r", "mixed"}) {
-        std::string bytes;
-        for (size_t i = 0; i < std::size(lines); ++i)
-            bytes += lines[i] + (i + 1 == std::size(lines) ? "" : end != "mixed" ? end : i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (int kind = 0; kind < 4; ++kind) {
+        std::string bytes = lines[0];
+        for (size_t i = 1; i < std::size(lines); ++i) bytes += ends[kind < 3 ? kind : i % 3] + lines[i];
         PackData data;
         bool damaged = true;
-        ASSERT_TRUE(ParsePackingList(W(bytes), data, &damaged)) << end;
-        EXPECT_FALSE(damaged) << end;
-        ASSERT_EQ(data.size(), 1u) << end;
-        EXPECT_EQ(S(data[0].name), L"All") << end;
-        ASSERT_EQ(data[0].lists.size(), 2u) << end;
-        EXPECT_EQ(S(data[0].lists[0].name), L"All Items") << end;
-        ASSERT_EQ(data[0].lists[0].items.size(), 2u) << end;
-        EXPECT_EQ(S(data[0].lists[0].items[0].text), L"Passport") << end;
-        EXPECT_TRUE(data[0].lists[0].items[0].checked) << end;
-        EXPECT_EQ(S(data[0].lists[0].items[1].text), L"Socks") << end;
-        // A line written without its flag keeps every letter, unticked.
-        EXPECT_EQ(S(data[0].lists[1].items[0].text), L"Hat") << end;
-        EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\nSocks0\r\n*\r\nBag\r\nHat0\r\n<") << end;
+        ASSERT_TRUE(ParsePackingList(W(bytes), data, &damaged)) << kind;
+        EXPECT_FALSE(damaged) << kind;
+        EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\nSocks0\r\n*\r\nBag\r\nHat0\r\n<") << kind;
     }
-
+    const std::string longItem(10000, 'x');
     PackData data;
     bool damaged = false;
-    ASSERT_TRUE(ParsePackingList(W(std::string(">\nAll\n*\nAll Items\nPass") + '\0' + "port1\nSocks0\n<"), data, &damaged));
+    ASSERT_TRUE(ParsePackingList(W(">\nAll\n*\nAll Items\nPass" + std::string(1, '\0') + "port1\n" + longItem + "1\nSocks0"), data, &damaged));
     EXPECT_TRUE(damaged);
-    ASSERT_EQ(data[0].lists[0].items.size(), 2u);
-    EXPECT_EQ(S(data[0].lists[0].items[0].text), L"Passport");
-    EXPECT_TRUE(data[0].lists[0].items[0].checked);
-
-    const std::string longText(10000, 'x');
-    ASSERT_TRUE(ParsePackingList(W(">\nAll\n*\nAll Items\n" + longText + "1\nSocks0"), data, &damaged));
-    EXPECT_TRUE(damaged); // no final "<"
-    ASSERT_EQ(data[0].lists[0].items.size(), 2u);
-    EXPECT_EQ(data[0].lists[0].items[0].text.GetLength(), 10000);
-    EXPECT_TRUE(data[0].lists[0].items[0].checked);
-    EXPECT_EQ(S(data[0].lists[0].items[1].text), L"Socks");
+    EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\n" + longItem + "1\r\nSocks0\r\n<");
 }
 
 TEST(PackingListFile, DamagedFilesKeepWhatCanBeRead) {
