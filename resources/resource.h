@@ -792,6 +792,9 @@
 
 // Packing list: a damaged file that could not be kept beside the one the next save replaces
 #define IDS_PACK_FILE_DAMAGED_NOT_KEPT 33740
+// Packing list: a new category or list named as one it has ("Category < " name " > already exists!")
+#define IDS_PACK_CATEGORY_EXISTS 34300
+#define IDS_PACK_LIST_EXISTS 34301
 
 // Reminders: one the device's notification service refused to set (the form keeps it)
 #define IDS_REMINDER_NOT_SET 33741

@@ -299,7 +299,7 @@ BOOL CEditItemDlg::OnInitDialog() {
 }
 
 void CEditItemDlg::OnOK() {
-    if (m_strText.IsEmpty()) return;
+    // An item read from the file without a text is given one like any other.
     CString edited;
     m_editText.GetWindowText(edited);
     if (RefuseMarkerText(this, edited)) return;

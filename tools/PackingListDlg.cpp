@@ -12,6 +12,10 @@
 #include "tools/PackingEntryDlgs.h"
 #include "shell/AppMessages.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace toolwin;
 
 // [SECTION] Item helpers: the views are the store ------------------------------------------------
@@ -45,6 +49,13 @@ int FindNoCase(const CListCtrl* view, const CString& text) {
 // Appends an unchecked item unless the view holds it already (letter case ignored).
 void AppendIfMissing(CListCtrl* view, const CString& text) {
     if (view && FindNoCase(view, text) < 0) AppendItem(view, text, false);
+}
+
+// The first row of exactly this text other than the given one; -1 when none.
+int FindOtherExact(const CListCtrl* view, const CString& text, int except) {
+    for (int row = 0; row < view->GetItemCount(); ++row)
+        if (row != except && view->GetItemText(row, 0) == text) return row;
+    return -1;
 }
 
 // Deletes every row of exactly this text; true when there was one.
@@ -165,6 +176,7 @@ BOOL CPackingListDlg::OnInitDialog() {
         // it first, so nothing of it is lost.
         if (damaged) keptAside = ::CopyFileW(PackFilePath(), GetShippedFilePath(L"pack.bak"), FALSE) != FALSE;
         LoadData(data);
+        m_saved = CollectData();
     }
     ReplaceBitmap(m_bmpBackground, SHLoadImageFile(GetProgramFolder() + L"\\Portrait\\pack.jpg"));
     SetSaved(true);
@@ -175,7 +187,7 @@ BOOL CPackingListDlg::OnInitDialog() {
     return FALSE;
 }
 
-void CPackingListDlg::LoadData(const PackData& data) {
+void CPackingListDlg::LoadData(const PackData& data, int category, int list) {
     for (int c = 0; c < static_cast<int>(data.size()) && c < kMaxPackCategories; ++c) {
         m_comboCategory.AddString(data[c].name);
         const auto& lists = data[c].lists;
@@ -186,11 +198,24 @@ void CPackingListDlg::LoadData(const PackData& data) {
         }
     }
     m_nCategoryCount = std::min(static_cast<int>(data.size()), kMaxPackCategories);
-    m_nCategory = 0;
-    m_nList = 0;
-    m_comboCategory.SetCurSel(0);
+    m_nCategory = category >= 0 && category < m_nCategoryCount ? category : 0;
+    m_nList = list > 0 && list < kMaxPackLists && !Name(m_nCategory, list).IsEmpty() ? list : 0;
+    m_comboCategory.SetCurSel(m_nCategory);
     RebuildTabs();
     ShowCurrentView();
+}
+
+void CPackingListDlg::ClearData() {
+    for (int c = 0; c < kMaxPackCategories; ++c)
+        for (int l = 0; l < kMaxPackLists; ++l) {
+            DestroyView(c, l);
+            SetName(c, l, L"");
+        }
+    m_tapTickedView = nullptr;
+    m_tapTickedRow = -1;
+    m_comboCategory.ResetContent();
+    m_tabLists.DeleteAllItems();
+    m_nCategoryCount = 0;
 }
 
 PackData CPackingListDlg::CollectData() const {
@@ -223,22 +248,40 @@ void CPackingListDlg::SetSaved(bool saved) {
 
 void CPackingListDlg::SavePackFile() {
     SetSaved(true);
-    if (!WritePackingListFile(PackFilePath(), CollectData())) {
+    PackData data = CollectData();
+    if (WritePackingListFile(PackFilePath(), data)) {
+        m_saved = std::move(data);
+    } else {
         // Nothing was saved: say so, with why, and keep the changes marked as unsaved.
         const StorageCause cause = FileFaultCause(GetLastError());
         TellSaveFailed(m_hWnd, LoadText(IDS_PACK_SAVE_FAILED) + L"\n\n" + LoadText(StorageCauseTextId(cause)),
                        MB_OK | MB_ICONEXCLAMATION);
         SetSaved(false);
     }
-    m_comboCategory.SetFocus();
-    if (CListCtrl* view = View(0, 0)) view->SetFocus();
+    FocusShownList();
+}
+
+void CPackingListDlg::FocusShownList() {
+    // A save on leaving runs with the window hidden: the focus stays with what the user went to,
+    // and no key reaches a list that is not on show.
+    if (!IsWindowVisible()) return;
+    if (m_listFilter.IsWindowVisible()) m_listFilter.SetFocus();
+    else if (CListCtrl* view = CurrentView()) view->SetFocus();
 }
 
 void CPackingListDlg::OnSaveClicked() { SavePackFile(); }
 
 void CPackingListDlg::SaveOnLeave(bool save) {
-    if (save) SavePackFile();
-    else SetSaved(true);
+    if (save) {
+        SavePackFile();
+        return;
+    }
+    // No: the lists as the file holds them, on the category and list the user was on.
+    const int category = m_nCategory, list = m_nList;
+    ClearData();
+    LoadData(m_saved, category, list);
+    RebuildFilterIfVisible();
+    SetSaved(true);
 }
 
 BOOL CPackingListDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -314,7 +357,10 @@ void CPackingListDlg::FillFilter(int mode) {
     if (CListCtrl* view = CurrentView())
         for (int row = 0; row < view->GetItemCount(); ++row) {
             const bool checked = view->GetCheck(row) != FALSE;
-            if (checked == (mode == 1)) AppendItem(&m_listFilter, view->GetItemText(row, 0), checked);
+            if (checked != (mode == 1)) continue;
+            AppendItem(&m_listFilter, view->GetItemText(row, 0), checked);
+            // Each row knows the list's row it shows: a namesake is never taken for it.
+            m_listFilter.SetItemData(m_listFilter.GetItemCount() - 1, static_cast<DWORD_PTR>(row));
         }
     m_listFilter.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
@@ -375,6 +421,14 @@ LRESULT CPackingListDlg::OnAddCategory(WPARAM, LPARAM) {
     dlg.m_strCaption = LoadText(IDS_PACK_NEW_CATEGORY);
     dlg.m_nMode = NewEntryName;
     if (RunNewEntry(dlg) != IDOK) return 1;
+    for (int c = 0; c < m_nCategoryCount; ++c) {
+        CString name;
+        m_comboCategory.GetLBText(c, name);
+        if (Lower(name) == Lower(dlg.m_strName)) {
+            TellExisting(IDS_PACK_CATEGORY_EXISTS, dlg.m_strName);
+            return 1;
+        }
+    }
     m_listFilter.ShowWindow(SW_HIDE);
     const int index = m_nCategoryCount++;
     m_comboCategory.AddString(dlg.m_strName);
@@ -398,6 +452,11 @@ LRESULT CPackingListDlg::OnAddList(WPARAM, LPARAM) {
     dlg.m_strCaption = LoadText(IDS_PACK_NEW_LIST);
     dlg.m_nMode = NewEntryName;
     if (RunNewEntry(dlg) != IDOK) return 1;
+    for (int l = 0; l <= m_nLastList; ++l)
+        if (Lower(Name(m_nCategory, l)) == Lower(dlg.m_strName)) {
+            TellExisting(IDS_PACK_LIST_EXISTS, dlg.m_strName);
+            return 1;
+        }
     m_listFilter.ShowWindow(SW_HIDE);
     const int index = ++m_nLastList;
     SetName(m_nCategory, index, dlg.m_strName);
@@ -449,15 +508,16 @@ LRESULT CPackingListDlg::OnAddItems(WPARAM, LPARAM) {
     auto listChecked = [&dlg](int list) {
         return list - 1 < static_cast<int>(dlg.m_lists.size()) && dlg.m_lists[list - 1] == L"1";
     };
-    auto reportExisting = [this, &name] {
-        MessageBox(L"Item < " + name + LoadText(IDS_PACK_ITEM_EXISTS), nullptr, MB_OK);
+    // A name the list holds already is refused whole: it goes to no list at all.
+    auto refused = [this, &name](CListCtrl* target) {
+        if (FindNoCase(target, name) < 0) return false;
+        TellExisting(0, name);
+        return true;
     };
-    if (m_nFilterMode == 0 && !name.IsEmpty()) AppendItem(&m_listFilter, name, false);
 
     if (onAllItems) {
-        if (!name.IsEmpty()) {
-            if (FindNoCase(categoryAll, name) >= 0) reportExisting();
-            else AppendItem(categoryAll, name, false);
+        if (!name.IsEmpty() && !refused(categoryAll)) {
+            AppendItem(categoryAll, name, false);
             if (category == 0) {
                 for (size_t i = 0; i < dlg.m_categories.size(); ++i)
                     if (dlg.m_categories[i] == L"1") AppendIfMissing(View(static_cast<int>(i) + 1, 0), name);
@@ -483,9 +543,8 @@ LRESULT CPackingListDlg::OnAddItems(WPARAM, LPARAM) {
             }
         }
     } else {
-        if (!name.IsEmpty()) {
-            if (FindNoCase(current, name) >= 0) reportExisting();
-            else AppendItem(current, name, false);
+        if (!name.IsEmpty() && !refused(current)) {
+            AppendItem(current, name, false);
             AppendIfMissing(categoryAll, name);
             if (category != 0) AppendIfMissing(everything, name);
         }
@@ -498,7 +557,14 @@ LRESULT CPackingListDlg::OnAddItems(WPARAM, LPARAM) {
             else if (row < 0 && wanted) AppendItem(current, text, false);
         }
     }
+    // The filtered view shows the list as it now is: the new item among the unticked ones.
+    RebuildFilterIfVisible();
     return 1;
+}
+
+void CPackingListDlg::TellExisting(UINT before, const CString& name) {
+    // An item's message begins with "Item < " in every language.
+    MessageBox((before ? LoadText(before) : CString(L"Item < ")) + name + LoadText(IDS_PACK_ITEM_EXISTS), nullptr, MB_OK);
 }
 
 // [SECTION] Deleting and unchecking ------------------------------------------------------------
@@ -561,8 +627,7 @@ LRESULT CPackingListDlg::OnDeleteItem(WPARAM, LPARAM) {
     CListCtrl* current = CurrentView();
     if (!current) return 1;
     if (m_listFilter.IsWindowVisible()) {
-        const int filtered = SelectedRow(m_listFilter);
-        const int row = filtered >= 0 ? FindNoCase(current, m_listFilter.GetItemText(filtered, 0)) : -1;
+        const int row = ListRowOf(SelectedRow(m_listFilter));
         current->SetItemState(-1, 0, LVIS_SELECTED);
         if (row >= 0) current->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
@@ -571,7 +636,9 @@ LRESULT CPackingListDlg::OnDeleteItem(WPARAM, LPARAM) {
         const CString text = current->GetItemText(row, 0);
         if (MessageBox(LoadText(IDS_PACK_DELETE_ITEM) + L":\n" + text, LoadText(IDS_PACK_CONFIRMATION), MB_YESNO) == IDYES) {
             current->DeleteItem(row);
-            if (m_nList == 0) {
+            // Its copies in the other lists go with it, unless the list holds another row of
+            // the same text, which they may as well stand for.
+            if (m_nList == 0 && FindOtherExact(current, text, -1) < 0) {
                 for (int l = 1; l < kMaxPackLists; ++l) DeleteExact(View(m_nCategory, l), text);
                 if (m_nCategory == 0)
                     for (int c = 1; c < m_nCategoryCount; ++c)
@@ -620,6 +687,7 @@ int CPackingListDlg::TapX() const {
 
 void CPackingListDlg::OnListClick(NMHDR*, LRESULT* pResult) {
     HideToolsList(this);
+    m_tapTickedView = nullptr;
     if (TapX() < 20) {
         SetSaved(false); // the view turned the box over itself
     } else if (CListCtrl* view = CurrentView()) {
@@ -627,33 +695,64 @@ void CPackingListDlg::OnListClick(NMHDR*, LRESULT* pResult) {
         if (row >= 0) {
             view->SetCheck(row, view->GetCheck(row) ? FALSE : TRUE);
             SetSaved(false);
+            m_tapTickedView = view->m_hWnd;
+            m_tapTickedRow = row;
         }
     }
     if (pResult) *pResult = 0;
 }
 
-void CPackingListDlg::RenameEverywhere(const CString& oldText, const CString& newText) {
-    for (int c = 0; c < kMaxPackCategories; ++c)
-        for (int l = 0; l < kMaxPackLists; ++l)
-            if (CListCtrl* view = View(c, l))
-                for (int row = 0; row < view->GetItemCount(); ++row)
-                    if (view->GetItemText(row, 0) == oldText) view->SetItemText(row, 0, newText);
+bool CPackingListDlg::RenameItem(CListCtrl* view, int row, const CString& newText) {
+    const CString oldText = view->GetItemText(row, 0);
+    if (newText == oldText) return true;
+    // The row itself, and the copies of its item in the other lists: the rows of exactly its
+    // text there, unless its own list holds another such row they may as well stand for.
+    std::vector<std::pair<CListCtrl*, int>> renamed{{view, row}};
+    if (FindOtherExact(view, oldText, row) < 0)
+        for (int c = 0; c < kMaxPackCategories; ++c)
+            for (int l = 0; l < kMaxPackLists; ++l) {
+                CListCtrl* other = View(c, l);
+                if (!other || other == view) continue;
+                for (int r = 0; r < other->GetItemCount(); ++r)
+                    if (other->GetItemText(r, 0) == oldText) renamed.emplace_back(other, r);
+            }
+    // No list it reaches may hold the new name twice (a change of letter case alone is no twin).
+    const CString wanted = Lower(newText);
+    for (const auto& [list, unused] : renamed)
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            if (Lower(list->GetItemText(r, 0)) == wanted &&
+                std::find(renamed.begin(), renamed.end(), std::make_pair(list, r)) == renamed.end()) {
+                TellExisting(0, newText);
+                return false;
+            }
+    for (const auto& [list, r] : renamed) list->SetItemText(r, 0, newText);
+    return true;
 }
 
 void CPackingListDlg::EditItem(int row) {
     CListCtrl* view = CurrentView();
-    if (!view || row < 0) return;
+    if (!view || row < 0 || row >= view->GetItemCount()) return;
     CEditItemDlg dlg;
     dlg.m_strText = view->GetItemText(row, 0);
-    const CString oldText = dlg.m_strText;
-    if (RunEditItem(dlg) == IDOK) RenameEverywhere(oldText, dlg.m_strText);
+    if (RunEditItem(dlg) != IDOK || !RenameItem(view, row, dlg.m_strText)) return;
+    // The filtered view's row of the item reads the same (a hidden one is refilled when shown).
+    for (int shown = 0; shown < m_listFilter.GetItemCount(); ++shown)
+        if (static_cast<int>(m_listFilter.GetItemData(shown)) == row) m_listFilter.SetItemText(shown, 0, dlg.m_strText);
 }
 
 void CPackingListDlg::OnListDblClk(NMHDR*, LRESULT* pResult) {
     HideToolsList(this);
     SetSaved(false);
     CListCtrl* view = CurrentView();
-    if (TapX() >= 20 && view) EditItem(SelectedRow(*view));
+    if (TapX() >= 20 && view) {
+        const int row = SelectedRow(*view);
+        // The first tap of the two turned the item's box over: a double tap opens the item and
+        // leaves its tick as it was.
+        if (row >= 0 && view->m_hWnd == m_tapTickedView && row == m_tapTickedRow)
+            view->SetCheck(row, view->GetCheck(row) ? FALSE : TRUE);
+        EditItem(row);
+    }
+    m_tapTickedView = nullptr;
     if (pResult) *pResult = 0;
 }
 
@@ -698,13 +797,20 @@ int CPackingListDlg::FilterRowAt(CPoint point) const {
     return -1;
 }
 
+int CPackingListDlg::ListRowOf(int filterRow) const {
+    CListCtrl* view = CurrentView();
+    if (!view || filterRow < 0 || filterRow >= m_listFilter.GetItemCount()) return -1;
+    const int row = static_cast<int>(m_listFilter.GetItemData(filterRow));
+    // The view is refilled whenever its list changes; a row that no longer matches stands for
+    // nothing rather than for another item.
+    if (row >= view->GetItemCount() || view->GetItemText(row, 0) != m_listFilter.GetItemText(filterRow, 0)) return -1;
+    return row;
+}
+
 void CPackingListDlg::ToggleFilterRow(int row) {
-    const CString text = m_listFilter.GetItemText(row, 0);
+    const int item = ListRowOf(row);
     m_listFilter.DeleteItem(row);
-    if (CListCtrl* view = CurrentView()) {
-        const int item = FindNoCase(view, text);
-        if (item >= 0) view->SetCheck(item, view->GetCheck(item) ? FALSE : TRUE);
-    }
+    if (CListCtrl* view = CurrentView(); view && item >= 0) view->SetCheck(item, view->GetCheck(item) ? FALSE : TRUE);
 }
 
 void CPackingListDlg::ToggleFilterRowUnderTap() {
@@ -737,6 +843,8 @@ void CPackingListDlg::OnFilterKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
 LRESULT CPackingListDlg::OnFilterRowTicked(WPARAM wParam, LPARAM) {
     const int row = static_cast<int>(wParam);
     if (!m_listFilter.IsWindowVisible() || row >= m_listFilter.GetItemCount()) return 0;
+    // Only a row whose box the key did turn (the view may have been refilled since).
+    if ((m_listFilter.GetCheck(row) != FALSE) == (m_nFilterMode == 1)) return 0;
     SetSaved(false);
     ToggleFilterRow(row);
     m_listFilter.SetItemState(std::min(row, m_listFilter.GetItemCount() - 1), LVIS_SELECTED | LVIS_FOCUSED,
@@ -750,7 +858,10 @@ void CPackingListDlg::OnFilterDblClk(NMHDR*, LRESULT* pResult) {
     if (pResult) *pResult = 0;
     if (!m_listFilter.IsWindowVisible() || m_listFilter.GetItemCount() == 0) return;
     if (TapX() < 20) {
-        ToggleFilterRowUnderTap();
+        // The first tap of the two turned its row over, which left the view; the second lands
+        // on the row that moved up into its place, which the user never meant: the box the view
+        // turned there is set back, and its item keeps its tick.
+        for (int row = 0; row < m_listFilter.GetItemCount(); ++row) m_listFilter.SetCheck(row, m_nFilterMode == 1);
         return;
     }
     const DWORD pos = ::GetMessagePos();
@@ -761,18 +872,11 @@ void CPackingListDlg::OnFilterDblClk(NMHDR*, LRESULT* pResult) {
 
 void CPackingListDlg::EditFilterRow(int row) {
     CListCtrl* view = CurrentView();
-    if (row < 0 || !view || !m_listFilter.IsWindowVisible()) return;
-    const CString oldText = m_listFilter.GetItemText(row, 0);
-    const int item = FindNoCase(view, oldText);
-    if (item < 0) return;
+    const int item = m_listFilter.IsWindowVisible() ? ListRowOf(row) : -1;
+    if (!view || item < 0) return;
+    view->SetItemState(-1, 0, LVIS_SELECTED);
     view->SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
-    CEditItemDlg dlg;
-    dlg.m_strText = view->GetItemText(item, 0);
-    const CString listText = dlg.m_strText;
-    if (RunEditItem(dlg) == IDOK) {
-        RenameEverywhere(listText, dlg.m_strText);
-        m_listFilter.SetItemText(row, 0, dlg.m_strText);
-    }
+    EditItem(item);
 }
 
 void CPackingListDlg::OnLButtonDown(UINT, CPoint) { HideToolsList(this); }

@@ -25,8 +25,8 @@ public:
     explicit CPackingListDlg(CWnd* pParent = nullptr);
     ~CPackingListDlg() override;
 
-    // After the save question on leaving: true writes the file, false only marks the lists as
-    // saved (the changes stay in the window and a later save writes them).
+    // After the save question on leaving: true writes the file, false puts the lists back as the
+    // file holds them (as last read or saved), so that no later save writes what was declined.
     void SaveOnLeave(bool save);
     // Re-reads the page and button colours and the background image from the skin.
     void ApplySkin();
@@ -108,7 +108,12 @@ protected:
 private:
     CListCtrl* CreateView(int category, int list, bool fromFile);
     void DestroyView(int category, int list);
-    void LoadData(const PackData& data);
+    // Fills the window from the data, showing the list of the given category when it has one.
+    void LoadData(const PackData& data, int category = 0, int list = 0);
+    // Empties the window of every category, list and item.
+    void ClearData();
+    // The focus to the list on show, while the window is.
+    void FocusShownList();
     void RebuildTabs();
     void ShowCurrentView();
     void RebuildFilterIfVisible();
@@ -117,6 +122,8 @@ private:
     void ReadMetrics();
     int TapX() const;
     int FilterRowAt(CPoint point) const;
+    // The row of the current list that a row of the filtered view shows (-1: none).
+    int ListRowOf(int filterRow) const;
     // Turns over the box of the current list's item that a row of the filtered view shows; the
     // row leaves the view, which shows only ticked or only unticked items.
     void ToggleFilterRow(int row);
@@ -126,11 +133,21 @@ private:
     void EditFilterRow(int row);
     // Posted by space on a row of the filtered view (wParam: the row), once its box turned.
     static constexpr UINT kFilterRowTicked = WM_USER + 0x100;
-    void RenameEverywhere(const CString& oldText, const CString& newText);
+    // Gives a row of a list a new text, and the same item in the other lists; false, with the
+    // Add message, when a list it reaches holds that name already.
+    bool RenameItem(CListCtrl* view, int row, const CString& newText);
+    // "Category < name > already exists!" and the like, for a name a command refuses.
+    void TellExisting(UINT before, const CString& name);
     CString Name(int category, int list) const { return PackListNames[category * kMaxPackLists + list]; }
     void SetName(int category, int list, const CString& name) { PackListNames[category * kMaxPackLists + list] = name; }
 
     std::unique_ptr<CListCtrl> m_views[kMaxPackCategories][kMaxPackLists];
+    // The lists as the file holds them: as read at the start or last saved.
+    PackData m_saved;
+    // The row whose box the last tap on its text turned over: the first tap of a double tap,
+    // set back when the second one opens the item.
+    HWND m_tapTickedView = nullptr;
+    int m_tapTickedRow = -1;
     int m_w = 0, m_h = 0, m_m = 0, m_a = 0, m_f = 7;
     CBrush m_brushBack;
     CBrush m_brushLine;

@@ -8,16 +8,19 @@
 
 namespace {
 
-// The file's lines, each with its CR still on it; none left at the end of the text.
+// The file's lines without their ends: CR LF, a bare LF and a bare CR each end a line, as
+// editors on any system write them; none left at the end of the text.
 class LineReader {
 public:
     explicit LineReader(const std::wstring& text) : m_text(text) {}
     std::optional<std::wstring> Next() {
         if (m_pos >= m_text.size()) return std::nullopt;
-        size_t end = m_text.find(L'\n', m_pos);
+        size_t end = m_text.find_first_of(L"\r\n", m_pos);
         if (end == std::wstring::npos) end = m_text.size();
         std::wstring line = m_text.substr(m_pos, end - m_pos);
-        m_pos = end + 1;
+        m_pos = end;
+        if (m_pos < m_text.size() && m_text[m_pos] == L'\r') ++m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == L'\n') ++m_pos;
         return line;
     }
 
@@ -29,15 +32,15 @@ private:
 bool Starts(const std::wstring& line, wchar_t marker) { return !line.empty() && line[0] == marker; }
 bool IsMarker(const std::wstring& line) { return Starts(line, L'*') || Starts(line, L'>') || Starts(line, L'<'); }
 
-// A name line less its last character (the CR).
-CString NameOf(const std::wstring& line) { return line.empty() ? CString() : CString(line.substr(0, line.size() - 1).c_str()); }
+CString NameOf(const std::wstring& line) { return CString(line.c_str()); }
 
+// The text and the flag that ends it; a line the writer did not end with a flag (a hand-edited
+// one) is all text, unticked, rather than losing its last letter.
 PackItem ItemOf(const std::wstring& line) {
     PackItem item;
-    if (line.size() >= 2) {
-        item.text = line.substr(0, line.size() - 2).c_str();
-        item.checked = line[line.size() - 2] == L'1';
-    }
+    const bool flagged = !line.empty() && (line.back() == L'0' || line.back() == L'1');
+    item.text = (flagged ? line.substr(0, line.size() - 1) : line).c_str();
+    item.checked = flagged && line.back() == L'1';
     return item;
 }
 
@@ -47,15 +50,19 @@ void EnsureListZero(PackData& data) {
 
 } // namespace
 
-bool ParsePackingList(const std::wstring& text, PackData& data, bool* damaged) {
+bool ParsePackingList(const std::wstring& fileText, PackData& data, bool* damaged) {
     data.clear();
-    bool broken = false;
+    // A NUL is no letter of any name: it is left out (the rest of its line kept) and the file
+    // counts as damaged.
+    std::wstring text = fileText;
+    std::erase(text, L'\0');
+    bool broken = text.size() != fileText.size();
     bool ended = false; // the closing "<" line was reached
     LineReader reader(text);
     std::optional<std::wstring> line = reader.Next();
     if (!line || !Starts(*line, L'>')) {
         // An empty file is a first start; any other text is no packing list.
-        if (damaged) *damaged = !text.empty();
+        if (damaged) *damaged = !fileText.empty();
         return false;
     }
 

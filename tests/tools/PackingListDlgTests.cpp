@@ -192,7 +192,14 @@ TEST_F(PackingListTest, AddingACategoryEvenCancelledCountsAsAChange) {
     EXPECT_EQ(std::wstring(m_dlg.PackListNames[10]), L"All Items");
     EXPECT_TRUE(m_dlg.View(1, 0)->IsWindowVisible());
 
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    AnswerName(L"SKI"); // a name the combo holds, in any case
+    Send(WM_APP_PACK_ADD_CATEGORY);
+    EXPECT_EQ(LastMessage(), L"Category < SKI > already exists!");
+    EXPECT_EQ(m_dlg.m_nCategoryCount, 2);
+
     // Up to ten categories; the eleventh is refused before any dialog.
+    m_dlg.onNewEntry = [n = 0](CNewEntryDlg& dlg) mutable { return dlg.m_strName.Format(L"C%d", ++n), IDOK; };
     for (int i = 2; i < 10; ++i) Send(WM_APP_PACK_ADD_CATEGORY);
     EXPECT_EQ(m_dlg.m_nCategoryCount, 10);
     const int runs = m_dlg.newEntryRuns;
@@ -231,6 +238,10 @@ TEST_F(PackingListTest, ListsAreAddedUpToNineAndDeletedWithTheirNeighboursMoving
     device::ui::ScriptMessageBoxAnswers({IDOK});
     Send(WM_APP_PACK_DELETE_LIST);
     EXPECT_EQ(LastMessage(), L"Can't delete <All Items> List!");
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    Send(WM_APP_PACK_ADD_LIST); // "Three" again
+    EXPECT_EQ(LastMessage(), L"List < Three > already exists!");
+    m_dlg.onNewEntry = [n = 0](CNewEntryDlg& dlg) mutable { return dlg.m_strName.Format(L"L%d", ++n), IDOK; };
     for (int i = 0; i < 7; ++i) Send(WM_APP_PACK_ADD_LIST);
     EXPECT_EQ(m_dlg.m_nLastList, 9);
     device::ui::ScriptMessageBoxAnswers({IDOK});
@@ -410,24 +421,56 @@ TEST_F(PackingListTest, RenamingAnItemRenamesEveryExactCopy) {
     view->ClientToScreen(&row);
     const CPoint at(row.left + 30, row.CenterPoint().y);
     device::display::test::Tap(at);
-    device::display::test::Tap(at); // a double tap
+    device::display::test::Tap(at); // a double tap: the item opens, its tick stays
     EXPECT_EQ(Items(m_dlg.View(0, 0))[2], L"Beach towel");
-    EXPECT_EQ(Items(m_dlg.View(1, 0))[0].substr(0, 11), L"Beach towel");
+    EXPECT_EQ(Items(m_dlg.View(1, 0))[0], L"Beach towel");
     EXPECT_EQ(Items(m_dlg.View(1, 1)), (Texts{L"Beach towel+"}));
+
+    ChooseCategory(0); // to a name the list holds: refused
+    Select(m_dlg.View(0, 0), 0);
+    m_dlg.onEditItem = [](CEditItemDlg& dlg) { return dlg.m_strText = L"SOCKS", IDOK; };
+    device::ui::ScriptMessageBoxAnswers({IDOK});
+    m_dlg.SendMessage(WM_COMMAND, IDOK); // Enter opens the item
+    EXPECT_EQ(LastMessage(), L"Item < SOCKS > already exists!");
+    EXPECT_EQ(Items(m_dlg.View(0, 0)), (Texts{L"Passport+", L"Socks", L"Beach towel"}));
 }
 
-TEST_F(PackingListTest, LeavingWithoutSavingKeepsTheChangesInTheWindow) {
+// Twins from a file: a filtered row ticks and deletes its own row; a refused Add shows no row.
+TEST_F(PackingListTest, FilteredRowsActOnTheirOwnRowAndARefusedAddShowsNone) {
+    OpenWith(">\r\nAll\r\n*\r\nAll Items\r\nSunscreen0\r\nSunscreen1\r\nSunscreen1\r\nPass0\r\n<");
+    Send(WM_APP_PACK_SHOW_CHECKED);
+    m_dlg.m_listFilter.SetFocus();
+    Select(&m_dlg.m_listFilter, 1);
+    device::display::test::PressKey(VK_SPACE);
+    EXPECT_EQ(Items(m_dlg.View(0, 0)), (Texts{L"Sunscreen", L"Sunscreen+", L"Sunscreen", L"Pass"}));
+    device::ui::ScriptMessageBoxAnswers({IDYES, IDOK});
+    Send(WM_APP_PACK_DELETE_ITEM); // the row left, Sunscreen+
+    EXPECT_EQ(Items(m_dlg.View(0, 0)), (Texts{L"Sunscreen", L"Sunscreen", L"Pass"}));
+    Send(WM_APP_PACK_SHOW_UNCHECKED);
+    AnswerName(L"pass");
+    Send(WM_APP_PACK_ADD_ITEMS);
+    EXPECT_EQ(LastMessage(), L"Item < pass > already exists!");
+    EXPECT_EQ(Items(&m_dlg.m_listFilter), (Texts{L"Sunscreen", L"Sunscreen", L"Pass"}));
+}
+
+TEST_F(PackingListTest, LeavingWithoutSavingPutsBackWhatTheFileHolds) {
     OpenWith(kTwoCategories);
+    ChooseCategory(1);
+    Send(WM_APP_UNDO_OR_DELETE_CATEGORY); // "Beach"
     Send(WM_APP_PACK_UNCHECK_ALL);
     ASSERT_TRUE(m_dlg.m_bChanged);
     m_dlg.SaveOnLeave(false);
     EXPECT_FALSE(m_dlg.m_bChanged);
     EXPECT_EQ(testsupport::ReadDeviceFile(kPackFile), kTwoCategories);
-    EXPECT_EQ(Items(m_dlg.View(0, 0))[0], L"Passport");
+    EXPECT_EQ(Items(m_dlg.View(0, 0))[0], L"Passport+");
+    EXPECT_EQ(Items(m_dlg.View(1, 1)), (Texts{L"Towel+"}));
+    AnswerName(L"Kamm");
+    Send(WM_APP_PACK_ADD_ITEMS);
     Send(WM_APP_PACK_UNCHECK_ALL);
     m_dlg.SaveOnLeave(true);
     EXPECT_FALSE(m_dlg.m_bChanged);
     EXPECT_EQ(testsupport::ReadDeviceFile(kPackFile).rfind(">\r\nAll\r\n*\r\nAll Items\r\nPassport0\r\n", 0), 0u);
+    EXPECT_NE(testsupport::ReadDeviceFile(kPackFile).find("Kamm0\r\n>\r\nBeach\r\n"), std::string::npos);
     EXPECT_EQ(m_dlg.SendMessage(WM_APP_LEAVE_TOOL), 1);
     EXPECT_FALSE(m_dlg.IsWindowVisible());
 }

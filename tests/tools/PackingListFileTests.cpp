@@ -78,12 +78,28 @@ TEST(PackingListFile, MarkersAreKnownByTheirFirstCharacter) {
     ASSERT_EQ(data[0].lists.size(), 2u);
     EXPECT_EQ(S(data[0].lists[1].name), L"Rope0");
     EXPECT_TRUE(data[0].lists[1].items.empty());
-    // Bare LF line ends: every name loses its last character and flags come from the text.
-    data = Parse(">\nAll\n*\nAll Items\nHat\n<");
-    EXPECT_EQ(S(data[0].name), L"Al");
-    EXPECT_EQ(S(data[0].lists[0].name), L"All Item");
-    EXPECT_EQ(S(data[0].lists[0].items[0].text), L"H");
-    EXPECT_FALSE(data[0].lists[0].items[0].checked);
+}
+
+// CR LF, bare LF, bare CR and all three mixed read every name and tick whole ("Hat", without its
+// flag, unticked), written back with CR LF. A NUL and a missing "<" are damage that loses nothing.
+TEST(PackingListFile, EveryLineEndReadsWholeAndOddFilesLoseNothing) {
+    const std::string lines[] = {">", "All", "*", "All Items", "Passport1", "Socks0", "*", "Bag", "Hat", "<"};
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (int kind = 0; kind < 4; ++kind) {
+        std::string bytes = lines[0];
+        for (size_t i = 1; i < std::size(lines); ++i) bytes += ends[kind < 3 ? kind : i % 3] + lines[i];
+        PackData data;
+        bool damaged = true;
+        ASSERT_TRUE(ParsePackingList(W(bytes), data, &damaged)) << kind;
+        EXPECT_FALSE(damaged) << kind;
+        EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\nSocks0\r\n*\r\nBag\r\nHat0\r\n<") << kind;
+    }
+    const std::string longItem(10000, 'x');
+    PackData data;
+    bool damaged = false;
+    ASSERT_TRUE(ParsePackingList(W(">\nAll\n*\nAll Items\nPass" + std::string(1, '\0') + "port1\n" + longItem + "1\nSocks0"), data, &damaged));
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\n" + longItem + "1\r\nSocks0\r\n<");
 }
 
 TEST(PackingListFile, DamagedFilesKeepWhatCanBeRead) {
@@ -108,7 +124,7 @@ TEST(PackingListFile, DamagedFilesKeepWhatCanBeRead) {
     // Cut off in the middle of an item, and without the final "<".
     data = Parse(">\r\nAll\r\n*\r\nAll Items\r\nMap1\r\nSun");
     ASSERT_EQ(data[0].lists[0].items.size(), 2u);
-    EXPECT_EQ(S(data[0].lists[0].items[1].text), L"S");
+    EXPECT_EQ(S(data[0].lists[0].items[1].text), L"Sun");
     data = Parse(">\r\nAll\r\n*\r\nAll Items\r\nMap1\r\n");
     EXPECT_EQ(data[0].lists[0].items.size(), 1u);
     data = Parse(">\r\nAll");
