@@ -1,6 +1,7 @@
 #include "clocks/EditCitiesDlg.h"
 
 #include "core/CityFields.h"
+#include "clocks/ReminderNotifications.h"
 #include "clocks/ScrollableForm.h"
 #include "core/CityLists.h"
 #include "core/CommonHelpers.h"
@@ -13,6 +14,29 @@
 #include "resources/resource.h"
 
 #include <algorithm>
+
+namespace {
+
+CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// "The home clock", "Clock 1" .. "Clock 4".
+CString ClockName(int clock) {
+    if (clock == 0) return LoadText(IDS_HOME_CLOCK_NAME);
+    CString name;
+    name.Format(LoadText(IDS_CLOCK_NUMBER), clock);
+    return name;
+}
+
+// A reminder's first line with another city: the time and date stay.
+CString WithCity(const CString& firstLine, const CString& city) {
+    return city + firstLine.Mid(ReminderTextCity(firstLine).GetLength());
+}
+
+} // namespace
 
 BEGIN_MESSAGE_MAP(CEditCitiesDlg, CScrollableFormDlg)
     ON_WM_PAINT()
@@ -101,6 +125,14 @@ bool CEditCitiesDlg::RefuseCityFields() {
     if (IsBlankText(FieldText(m_editName))) {
         message = IDS_ENTER_A_NAME;
         field = &m_editName;
+    } else if (FieldText(m_editName).Find(L':') >= 0) {
+        // The store keeps a city as its name, ":" and its country: a colon in either would read
+        // back as another name and country.
+        message = IDS_CITY_NAME_HOLDS_COLON;
+        field = &m_editName;
+    } else if (FieldText(m_editCountry).Find(L':') >= 0) {
+        message = IDS_COUNTRY_NAME_HOLDS_COLON;
+        field = &m_editCountry;
     } else {
         switch (CheckCityFields(NumberFieldText(m_editLongitude), NumberFieldText(m_editLatitude),
                                 NumberFieldText(m_editOffset), NumberFieldText(m_editDstRule))) {
@@ -169,35 +201,131 @@ void CEditCitiesDlg::OnDelete() {
     if (msg && button && reinterpret_cast<HWND>(msg->lParam) != button->m_hWnd) return;
     const int s = m_listCities.GetCurSel();
     if (s < 0) return;
-    // Only a city the store really removed moves the stored positions.
-    CommitChange([&](StoredCityIndexes& moved) {
+    // The clocks on the city take the city before it (or the new first city), and their
+    // reminders still to go off follow them there: the user is asked first, with each named.
+    std::vector<int> clocks;
+    for (int n = 0; n < kClockCount; ++n)
+        if (m_stored.clocks[n] == s) clocks.push_back(n);
+    const std::vector<ConcernedReminder> reminders = ArmedReminders(clocks, -1);
+    if (!clocks.empty()) {
+        const CString nextName = CityListLabel(m_db, static_cast<DWORD>(s > 0 ? s - 1 : s + 1));
+        CString question, line;
+        question.Format(LoadText(IDS_DELETE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, static_cast<DWORD>(s))));
+        for (int n : clocks) {
+            line.Format(LoadText(IDS_CLOCK_THEN_SHOWS), static_cast<LPCWSTR>(ClockName(n)), static_cast<LPCWSTR>(nextName));
+            question += L"\n\n" + line;
+            for (const ConcernedReminder& r : reminders) {
+                if (r.clock != n) continue;
+                line.Format(LoadText(IDS_REMINDER_MOVES_FROM_TO), static_cast<LPCWSTR>(r.firstLine),
+                            static_cast<LPCWSTR>(WithCity(r.firstLine, nextName)));
+                question += L"\n" + line;
+            }
+        }
+        if (MessageBox(question, LoadText(IDS_DELETE_CITY_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    // Only a city the store really removed moves the stored positions and the reminders.
+    CString removed;
+    const StoreOutcome outcome = CommitChange([&](StoredCityIndexes& moved) {
         if (!m_db.DeleteAt(static_cast<DWORD>(s))) return false;
         moved.ShiftAfterDelete(s);
+        if (m_stored.clocks[0] == s && !WriteHomeLocation(static_cast<DWORD>(moved.clocks[0]))) return false;
+        for (const ConcernedReminder& r : reminders)
+            if (!MoveOrRemoveReminder(r, static_cast<DWORD>(moved.clocks[r.clock]), removed)) return false;
         return true;
     });
+    if (outcome == StoreOutcome::Committed) TellRemovedReminders(removed);
 }
 
 void CEditCitiesDlg::OnUpdate() {
     const int s = m_listCities.GetCurSel();
     if (s < 0 || RefuseCityFields()) return;
-    CWaitCursor wait;
     const CString key = FieldText(m_editName) + L":" + FieldText(m_editCountry);
-    if (m_db.FindCity(key) && m_db.GetCurrentIndex() != static_cast<DWORD>(s)) {
-        ShowDuplicateMessage();
-        return;
+    {
+        CWaitCursor wait;
+        if (m_db.FindCity(key) && m_db.GetCurrentIndex() != static_cast<DWORD>(s)) {
+            ShowDuplicateMessage();
+            return;
+        }
     }
+    const DWORD city = static_cast<DWORD>(s);
     const CString position = NumberFieldText(m_editLongitude) + L":" + NumberFieldText(m_editLatitude);
+    const CString offset = NumberFieldText(m_editOffset), rule = NumberFieldText(m_editDstRule);
+    CString oldOffset = m_db.GetUtcOffset(city), oldRule = m_db.GetDstRule(city);
+    // The reminders that name the city keep their instants when only its name changes (their
+    // text then names it anew); a changed zone or rule moves them to their time in it, asked.
+    const bool renamed = key != m_db.GetNameCountry(city);
+    const bool rezoned = offset != oldOffset.Trim() || rule != oldRule.Trim();
+    const std::vector<ConcernedReminder> reminders = ArmedReminders({}, s);
+    if (rezoned && !reminders.empty()) {
+        CString question, line;
+        question.Format(LoadText(IDS_CHANGE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, city)));
+        for (const ConcernedReminder& r : reminders) {
+            line.Format(LoadText(IDS_REMINDER_FOLLOWS_ZONE), static_cast<LPCWSTR>(ClockName(r.clock)),
+                        static_cast<LPCWSTR>(r.firstLine));
+            question += L"\n\n" + line;
+        }
+        if (MessageBox(question, LoadText(IDS_MOVE_REMINDER_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    CWaitCursor wait;
     // The old record goes and the new one comes in the same step as the positions that follow
     // it: should the store refuse the new record, the old one is still there.
     bool refused = false;
+    CString removed;
     const StoreOutcome outcome = CommitChange([&](StoredCityIndexes& moved) {
-        if (!m_db.DeleteAt(static_cast<DWORD>(s))) return false;
-        refused = !m_db.AddCity(key, position, NumberFieldText(m_editDstRule), NumberFieldText(m_editOffset));
+        if (!m_db.DeleteAt(city)) return false;
+        refused = !m_db.AddCity(key, position, rule, offset);
         if (refused) return false;
-        moved.ShiftAfterMove(s, static_cast<int32_t>(m_db.GetCurrentIndex()));
+        const DWORD p = m_db.GetCurrentIndex();
+        moved.ShiftAfterMove(s, static_cast<int32_t>(p));
+        if (renamed && m_stored.clocks[0] == s && !WriteHomeLocation(p)) return false;
+        for (const ConcernedReminder& r : reminders) {
+            if (rezoned ? !MoveOrRemoveReminder(r, p, removed)
+                        : renamed && !RenameReminderCity(r.clock, CityListLabel(m_db, p)))
+                return false;
+        }
         return true;
     });
     if (refused && outcome == StoreOutcome::Refused) ShowDuplicateMessage();
+    if (outcome == StoreOutcome::Committed) TellRemovedReminders(removed);
+}
+
+std::vector<CEditCitiesDlg::ConcernedReminder> CEditCitiesDlg::ArmedReminders(const std::vector<int>& clocks, int city) {
+    std::vector<ConcernedReminder> found;
+    for (int n = 0; n < kReminderCount; ++n) {
+        const bool byClock = std::find(clocks.begin(), clocks.end(), n) != clocks.end();
+        CString text;
+        if ((!byClock && city < 0) || !FindArmedReminderNotification(kReminderTitles[n], &text)) continue;
+        if (!byClock && !ReminderNamesCity(m_db, static_cast<DWORD>(city), text)) continue;
+        const int lineEnd = text.Find(L'\n');
+        CString firstLine = lineEnd >= 0 ? text.Left(lineEnd) : text;
+        found.push_back({n, firstLine.TrimRight()});
+    }
+    return found;
+}
+
+bool CEditCitiesDlg::MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed) {
+    // Moved as a clock's new city moves it: the same time and date on the city's clock. One
+    // whose time is over there, or falls where the device's clock shows it twice, would not go
+    // off at it: it is removed, and the user told.
+    const StoredReminderTexts texts = ReadStoredReminder(m_registry, r.clock);
+    if (ReminderTimingOf(m_db, city, texts.time, texts.date) == ReminderTiming::Due &&
+        MoveReminder(m_db, r.clock, city, texts.time, texts.date, texts.description))
+        return true;
+    ClearReminder(r.clock);
+    removed += ClockName(r.clock) + L": " + r.firstLine + L"\n";
+    return true;
+}
+
+void CEditCitiesDlg::TellRemovedReminders(const CString& removed) {
+    if (removed.IsEmpty()) return;
+    CString text;
+    text.Format(LoadText(IDS_REMINDERS_REMOVED), static_cast<LPCWSTR>(removed));
+    MessageBox(text.TrimRight(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CEditCitiesDlg::WriteHomeLocation(DWORD city) {
+    return m_registry.WriteString(HKEY_LOCAL_MACHINE, L"Jorvana", L"hlname",
+                                  m_db.GetName(city) + L":" + m_db.GetCountry(city));
 }
 
 void CEditCitiesDlg::ReadWorkArea() {

@@ -2,7 +2,9 @@
 // CEditCitiesDlg: adds, rewrites and deletes the cities of the city store. The clocks, the map
 // and the Today item name cities by their position in the store's order, so after every change
 // the dialog moves the six stored positions (home clock, clocks 1-4, map city) to keep them on
-// the same cities and writes them back at once. The form scrolls when the screen is too short.
+// the same cities and writes them back at once. A city deleted under a clock, or given another
+// zone while a reminder names it, is asked about first: the clocks and their reminders follow
+// only on yes. The form scrolls when the screen is too short.
 
 #include "clocks/ScrollableForm.h"
 #include "clocks/StoredCityIndexes.h"
@@ -13,6 +15,7 @@
 #include "platform/framework/ListControls.h"
 
 #include <functional>
+#include <vector>
 
 class CEditCitiesDlg : public CScrollableFormDlg {
 public:
@@ -53,8 +56,9 @@ protected:
     afx_msg void OnSelChangeCityList();
     afx_msg void OnUpdateLongitude();
     afx_msg void OnUpdateLatitude();
-    // Says why and returns true when the fields cannot make a city: a blank name, or the first
-    // of longitude, latitude, zone and rule that the clocks and the map cannot use
+    // Says why and returns true when the fields cannot make a city: a blank name, a name or
+    // country holding ":" (the store's separator of the two), or the first of longitude,
+    // latitude, zone and rule that the clocks and the map cannot use
     // (CheckCityFields), named in the message. The form stays as it is.
     bool RefuseCityFields();
     afx_msg void OnAdd();
@@ -63,6 +67,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A reminder still to go off that a change of its city concerns: its clock (0 the home
+    // clock, 1-4) and the first line of its notification as it goes off now.
+    struct ConcernedReminder {
+        int clock;
+        CString firstLine;
+    };
+    // The armed reminders of the clocks given, or (city >= 0) those whose text names that city.
+    std::vector<ConcernedReminder> ArmedReminders(const std::vector<int>& clocks, int city);
+    // Inside a change: sets reminder r again for its time in the city now at position city, or
+    // removes it (listed in removed) when it cannot go off at that time there.
+    bool MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed);
+    // Tells the reminders that a change removed, when there are any.
+    void TellRemovedReminders(const CString& removed);
+    // Inside a change: the home location follows the home clock's city.
+    bool WriteHomeLocation(DWORD city);
     void FillList();
     void ShowDuplicateMessage();
     // Runs change (a store write that moves the positions it is given) and the write-back of

@@ -280,15 +280,6 @@ bool SetReminder(CCitiesDb& db, int n, DWORD city, const CString& time, const CS
     return ::CeSetUserNotificationEx(existing, &trigger, &user) != nullptr;
 }
 
-// Whether a reminder's notification names the clock's city (its text up to the first ":"): by
-// the city's list text, or by its name alone, as reminders set before a shared name took its
-// country read.
-bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
-    const int colon = dialogText.Find(L':');
-    const CString named = colon >= 0 ? dialogText.Left(colon) : dialogText;
-    return named == ReminderCityName(db, city) || named == db.GetName(city);
-}
-
 bool SameMinute(const SYSTEMTIME& a, const SYSTEMTIME& b) {
     return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
            a.wMinute == b.wMinute;
@@ -321,13 +312,52 @@ bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CStrin
     return ReminderTimingOf(db, city, time, date) == ReminderTiming::Past;
 }
 
+CString ReminderTextCity(const CString& dialogText) {
+    const int colon = dialogText.Find(L':');
+    return colon >= 0 ? dialogText.Left(colon) : dialogText;
+}
+
+bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
+    const CString named = ReminderTextCity(dialogText);
+    return named == ReminderCityName(db, city) || named == db.GetName(city);
+}
+
+bool RenameReminderCity(int n, const CString& cityName) {
+    if (n < 0 || n >= kReminderCount) return false;
+    HANDLE handle = FindArmedReminderNotification(kReminderTitles[n]);
+    if (!handle) return false;
+    const device::NotificationCopy armed(handle);
+    const CE_NOTIFICATION_INFO_HEADER* header = armed.Header();
+    if (!header || !header->pcent || !armed.User()) return false;
+    CE_NOTIFICATION_TRIGGER trigger = *header->pcent;
+    CE_USER_NOTIFICATION user = *armed.User();
+    const CString text = user.pwszDialogText ? CString(user.pwszDialogText) : CString();
+    CString renamed = cityName + text.Mid(ReminderTextCity(text).GetLength());
+    if (renamed.GetLength() > static_cast<int>(kReminderTextCapacity - 1)) renamed = renamed.Left(kReminderTextCapacity - 1);
+    std::wstring body(static_cast<LPCWSTR>(renamed));
+    std::wstring title = kReminderTitles[n];
+    user.pwszDialogTitle = title.data();
+    user.pwszDialogText = body.data();
+    return ::CeSetUserNotificationEx(handle, &trigger, &user) != nullptr;
+}
+
+StoredReminderTexts ReadStoredReminder(CRegistryKey& reg, int n) {
+    static const LPCWSTR kStems[3] = {L"clock", L"date", L"desc"};
+    CString texts[3];
+    for (int stem = 0; stem < 3; ++stem) {
+        CString name = kStems[stem];
+        if (n > 0) name.AppendFormat(L"%d", n);
+        texts[stem] = reg.ReadString(HKEY_LOCAL_MACHINE, kRemindersKey, name);
+    }
+    return {texts[0], texts[1], texts[2]};
+}
+
 void ClearReminder(int n) {
     if (n < 0 || n >= kReminderCount) return;
     if (HANDLE handle = FindReminderNotification(kReminderTitles[n])) ::CeClearUserNotification(handle);
 }
 
 ReminderRearming RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg) {
-    static const LPCWSTR kStems[3] = {L"clock", L"date", L"desc"};
     ReminderRearming result;
     HANDLE handles[kReminderCount];
     FindReminderNotifications(handles);
@@ -355,12 +385,8 @@ ReminderRearming RefreshArmedReminders(CCitiesDb& db, CRegistryKey& reg) {
         const DWORD city = static_cast<DWORD>(cities[n]);
         const WCHAR* shown = armed.User()->pwszDialogText;
         if (!ReminderNamesCity(db, city, shown ? CString(shown) : CString())) continue;
-        Move move{n, city, {}, false};
-        for (int stem = 0; stem < 3; ++stem) {
-            CString name = kStems[stem];
-            if (n > 0) name.AppendFormat(L"%d", n);
-            move.texts[stem] = reg.ReadString(HKEY_LOCAL_MACHINE, kRemindersKey, name);
-        }
+        const StoredReminderTexts stored = ReadStoredReminder(reg, n);
+        Move move{n, city, {stored.time, stored.date, stored.description}, false};
         int hour = 0, minute = 0, day = 0, month = 0, year = 0;
         SYSTEMTIME due{};
         if (!ParseReminderTime(move.texts[0], hour, minute) || !ParseReminderDate(move.texts[1], day, month, year) ||

@@ -106,6 +106,21 @@ bool ReminderIsPast(CCitiesDb& db, DWORD city, const CString& time, const CStrin
 // Disarms reminder n: removes the notification of its title when there is one.
 void ClearReminder(int n);
 
+// The texts of reminder n as the reminders form stores them under Jorvana\alarms.
+struct StoredReminderTexts {
+    CString time, date, description;
+};
+StoredReminderTexts ReadStoredReminder(CRegistryKey& reg, int n);
+
+// The city a reminder's notification names: its dialog text up to the first ":".
+CString ReminderTextCity(const CString& dialogText);
+// Whether a reminder's notification names the city: by the city's list text, or by its name
+// alone, as reminders set before a shared name took its country read.
+bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText);
+// Sets reminder n, still to go off, again at the instant it is set for, its text naming
+// cityName in place of the city it named. False when it is not armed or the service refuses.
+bool RenameReminderCity(int n, const CString& cityName);
+
 // What setting the reminders again at the program's start did.
 struct ReminderRearming {
     int moved = 0;       // reminders set for their new instants (those raised at once included)

@@ -60,6 +60,22 @@ CString TwoDigits(int value) {
     return text;
 }
 
+// What the boxes take: the data exchange checks them on OK, and the close by Cancel the same.
+struct ValueRange {
+    int low, high;
+};
+constexpr ValueRange kDayRange{1, 31}, kMonthRange{1, 12}, kYearRange{2000, 3000}, kHourRange{0, 23},
+    kMinuteRange{0, 59};
+
+// The number a box holds: digits only, as the boxes take them; false for any other text.
+bool BoxNumber(const CString& text, int& value) {
+    if (text.IsEmpty() || text.GetLength() > 9) return false;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] < L'0' || text[i] > L'9') return false;
+    value = ParseLeadingInt(text);
+    return true;
+}
+
 // Where one reminder's controls stand, unscrolled.
 struct ReminderPlaces {
     POINT enable;
@@ -125,26 +141,27 @@ void CRemindersDlg::DoDataExchange(CDataExchange* pDX) {
     // no box of it can stop the form (the hidden year box holds the device's year, which may
     // lie outside the years a reminder can take). Dates first, then the times; the first
     // failing box stops the exchange.
+    // A reminder the user left as it opened is not set again, so its boxes are not checked.
     auto exchanged = [&](int k) {
-        return !pDX->m_bSaveAndValidate || m_checkEnable[k].GetCheck() == BST_CHECKED;
+        return !pDX->m_bSaveAndValidate || (m_checkEnable[k].GetCheck() == BST_CHECKED && IsChanged(k));
     };
     for (int k = 0; k < kReminderCount; ++k) {
         if (!exchanged(k)) continue;
         DDX_Text(pDX, kDayIds[k], m_nDay[k]);
-        DDV_MinMaxInt(pDX, m_nDay[k], 1, 31);
+        DDV_MinMaxInt(pDX, m_nDay[k], kDayRange.low, kDayRange.high);
         DDX_Text(pDX, kMonthIds[k], m_nMonth[k]);
-        DDV_MinMaxInt(pDX, m_nMonth[k], 1, 12);
+        DDV_MinMaxInt(pDX, m_nMonth[k], kMonthRange.low, kMonthRange.high);
         if (k == 0) {
             DDX_Text(pDX, IDC_REMINDER_YEAR0, m_nYear);
-            DDV_MinMaxInt(pDX, m_nYear, 2000, 3000);
+            DDV_MinMaxInt(pDX, m_nYear, kYearRange.low, kYearRange.high);
         }
     }
     for (int k = 0; k < kReminderCount; ++k) {
         if (!exchanged(k)) continue;
         DDX_Text(pDX, kHoursIds[k], m_nHours[k]);
-        DDV_MinMaxInt(pDX, m_nHours[k], 0, 23);
+        DDV_MinMaxInt(pDX, m_nHours[k], kHourRange.low, kHourRange.high);
         DDX_Text(pDX, kMinutesIds[k], m_nMinutes[k]);
-        DDV_MinMaxInt(pDX, m_nMinutes[k], 0, 59);
+        DDV_MinMaxInt(pDX, m_nMinutes[k], kMinuteRange.low, kMinuteRange.high);
     }
 }
 
@@ -262,8 +279,32 @@ BOOL CRemindersDlg::OnInitDialog() {
         for (CEdit* box : {&m_editHours[k], &m_editMinutes[k]})
             box->SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     m_dwSipFlags = ReadSipFlags();
+    for (int k = 0; k < kReminderCount; ++k) m_opened[k] = StateOf(k);
     m_datePicker[0].SetFocus();
     return FALSE;
+}
+
+CRemindersDlg::BoxState CRemindersDlg::StateOf(int k) {
+    BoxState state;
+    state.ticked = m_checkEnable[k].GetCheck() == BST_CHECKED;
+    state.valid = ReadReminderTexts(k, state.time, state.date);
+    state.description = DescriptionText(k);
+    return state;
+}
+
+bool CRemindersDlg::IsChanged(int k) {
+    const BoxState now = StateOf(k);
+    const BoxState& was = m_opened[k];
+    // A reminder not set before and not now is not saved either way, whatever its boxes hold.
+    if (!now.ticked && !was.ticked) return false;
+    return now.ticked != was.ticked || now.valid != was.valid || now.time != was.time || now.date != was.date ||
+           now.description != was.description;
+}
+
+CString CRemindersDlg::DescriptionText(int k) {
+    // A box emptied and not yet left holds no description: the placeholder it gets on leaving.
+    const CString text = BoxText(m_editDesc[k]);
+    return text.IsEmpty() ? NoDescription() : text;
 }
 
 // Day, month (and for the home reminder the year) boxes from the picker's date.
@@ -453,25 +494,63 @@ void CRemindersDlg::OnPaint() {
 
 void CRemindersDlg::OnOK() {
     // The form stays open, with what the user typed, until its reminders are stored.
-    if (!UpdateData(TRUE) || RefusePastReminders() || !SaveReminders(true)) return;
+    if (!UpdateData(TRUE) || RefusePastReminders() || !SaveReminders(IDS_REMINDERS_SAVED)) return;
     m_bClosedBySave = true;
     CDialog::OnOK();
 }
 
 void CRemindersDlg::OnCancel() {
-    // Cancel saves like OK, but the form is always left: a ticked reminder whose boxes give no
-    // time stays as it was stored, one whose time is over is not set (and the user is told),
-    // and a save the storage refused is said and leaves every reminder as it was.
+    // Cancel saves like OK, with OK's checks, but the form is always left: a changed reminder
+    // with a value out of its range is told and stays as it was stored, one whose time is over
+    // is not set (and the user is told), and a save the storage refused is said and leaves
+    // every reminder as it was. Only what was saved is said saved.
+    // A time box still being typed in is taken as leaving it would leave it ("7" is 07).
+    if (CWnd* focus = GetFocus(); focus && focus->GetParent() == this) {
+        const UINT id = static_cast<UINT>(focus->GetDlgCtrlID());
+        if (ReminderOfId(kHoursIds, id) >= 0 || ReminderOfId(kMinutesIds, id) >= 0) OnTimeKillFocus(id);
+    }
+    CString refusals, refusal;
+    bool othersChanged = false;
+    for (int k = 0; k < kReminderCount; ++k) {
+        if (!IsChanged(k)) continue;
+        if (m_checkEnable[k].GetCheck() == BST_CHECKED && RefusedValue(k, refusal))
+            refusals += refusal + L"\n";
+        else
+            othersChanged = true;
+    }
+    if (!refusals.IsEmpty()) MessageBox(refusals.TrimRight(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     RefusePastReminders();
-    SaveReminders(true);
+    SaveReminders(refusals.IsEmpty() ? IDS_REMINDERS_SAVED : othersChanged ? IDS_REMINDERS_OTHERS_SAVED : 0);
     m_bClosedBySave = true;
     CDialog::OnCancel();
 }
 
+bool CRemindersDlg::RefusedValue(int k, CString& refusal) {
+    struct Box {
+        CEdit* edit;
+        ValueRange range;
+        UINT name;
+    };
+    const Box boxes[] = {{k == 0 ? &m_editYear : nullptr, kYearRange, IDS_REMINDER_YEAR},
+                         {&m_editHours[k], kHourRange, IDS_REMINDER_HOUR},
+                         {&m_editMinutes[k], kMinuteRange, IDS_REMINDER_MINUTE}};
+    for (const Box& box : boxes) {
+        if (!box.edit) continue;
+        const CString text = BoxText(*box.edit);
+        int value = 0;
+        if (BoxNumber(text, value) && value >= box.range.low && value <= box.range.high) continue;
+        refusal.Format(LoadText(IDS_REMINDER_VALUE_REFUSED), static_cast<LPCWSTR>(m_strCityNames[k]),
+                       static_cast<LPCWSTR>(LoadText(box.name)), static_cast<LPCWSTR>(text), box.range.low,
+                       box.range.high);
+        return true;
+    }
+    return false;
+}
+
 bool CRemindersDlg::ReadReminderTexts(int k, CString& time, CString& date) {
-    int hour = 0, minute = 0;
-    time = BoxText(m_editHours[k]) + L":" + BoxText(m_editMinutes[k]);
-    if (!ParseReminderTime(time, hour, minute) || hour > 23 || minute > 59) return false;
+    CString refusal;
+    if (RefusedValue(k, refusal)) return false;
+    const int hour = ParseLeadingInt(BoxText(m_editHours[k])), minute = ParseLeadingInt(BoxText(m_editMinutes[k]));
     // Stored with two digits each, as the texts are read back by position.
     time = TwoDigits(hour) + L":" + TwoDigits(minute);
     CString year;
@@ -495,7 +574,8 @@ bool CRemindersDlg::RefusePastReminders() {
         int count = 0;
     } past, repeated;
     for (int k = 0; k < kReminderCount; ++k) {
-        if (m_checkEnable[k].GetCheck() != BST_CHECKED) continue;
+        // A reminder left as it opened is not set again: its time is not judged anew.
+        if (m_checkEnable[k].GetCheck() != BST_CHECKED || !IsChanged(k)) continue;
         CString time, date;
         if (!ReadReminderTexts(k, time, date)) continue;
         const ReminderTiming timing = ReminderTimingOf(m_db, static_cast<DWORD>(cities[k]), time, date);
@@ -519,11 +599,13 @@ bool CRemindersDlg::RefusePastReminders() {
     return !text.IsEmpty();
 }
 
-bool CRemindersDlg::SaveReminders(bool tell) {
+bool CRemindersDlg::SaveReminders(UINT savedMessage) {
     int32_t cities[kClockCount];
     ReadClockCityIndexes(m_registry, cities);
-    // What each reminder becomes: unticked, not set and its texts empty; ticked, set for its
-    // boxes' time; ticked with boxes that give no time, left as it was stored.
+    // What each reminder becomes: unticked, not set and its texts empty; ticked as it opened,
+    // left as it is set (the city its notification names may be another than its clock's, when
+    // the clock moved without it); ticked and changed, set for its boxes' time; ticked with
+    // boxes that give no time, left as it was stored.
     CString times[kReminderCount], dates[kReminderCount], descs[kReminderCount];
     bool set[kReminderCount] = {};
     for (int k = 0; k < kReminderCount; ++k) {
@@ -532,10 +614,10 @@ bool CRemindersDlg::SaveReminders(bool tell) {
         dates[k] = m_strDates[k];
         descs[k] = m_strDescs[k];
         CString time, date;
-        if (!ReadReminderTexts(k, time, date)) continue;
+        if (!IsChanged(k) || !ReadReminderTexts(k, time, date)) continue;
         times[k] = time;
         dates[k] = date;
-        descs[k] = BoxText(m_editDesc[k]);
+        descs[k] = DescriptionText(k);
         set[k] = true;
     }
     // The notifications and the texts that describe them land together or not at all: no
@@ -564,7 +646,7 @@ bool CRemindersDlg::SaveReminders(bool tell) {
             m_strDates[k] = dates[k];
             m_strDescs[k] = descs[k];
         }
-        if (tell) MessageBox(LoadText(IDS_REMINDERS_SAVED), nullptr, MB_OK);
+        if (savedMessage) MessageBox(LoadText(savedMessage), nullptr, MB_OK);
         return true;
     }
     if (outcome == StoreOutcome::Refused) {
@@ -582,7 +664,7 @@ bool CRemindersDlg::SaveReminders(bool tell) {
 
 void CRemindersDlg::OnDestroy() {
     // A form that goes without being closed (the program ending) still keeps what it holds.
-    if (m_editYear.m_hWnd && !m_bClosedBySave) SaveReminders(false);
+    if (m_editYear.m_hWnd && !m_bClosedBySave) SaveReminders(0);
     for (HFONT* font : {&m_hTitleFont, &m_hNoteFont, &m_hNameFont}) {
         if (*font) ::DeleteObject(*font);
         *font = nullptr;

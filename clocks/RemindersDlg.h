@@ -3,8 +3,9 @@
 // city clocks). A reminder is a time and date on its clock city's clock, a description and an
 // enable box. The form loads the reminders from Jorvana\alarms and ticks the box of every
 // reminder whose notification still exists; when it closes, OK or Cancel, it arms each ticked
-// reminder's notification, disarms the others and saves the texts, all at once; OK keeps the
-// form open until that is stored. The hidden day, month and year boxes mirror the date pickers
+// reminder the user changed, disarms the unticked ones and saves the texts, all at once; a
+// reminder left as it opened stays as it is set. OK keeps the form open until that is stored;
+// Cancel leaves it, telling the values its checks refuse. The hidden day, month and year boxes mirror the date pickers
 // and carry the date to the registry and the validation.
 
 #include "clocks/ReminderNotifications.h"
@@ -67,16 +68,23 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     // The time and date texts of reminder k as its boxes hold them (the time with two digits
-    // each); false when the boxes do not give a real time.
+    // each); false when the boxes do not give a real time (RefusedValue).
     bool ReadReminderTexts(int k, CString& time, CString& date);
+    // True, with the message that says so, when a box of reminder k holds a value out of the
+    // range OK's checks allow (its hours, minutes, or the home reminder's year).
+    bool RefusedValue(int k, CString& refusal);
+    // Whether the user changed reminder k since the form opened: its box, time, date or
+    // description (a reminder unticked then and now has nothing to change). Only a changed
+    // reminder is set again when the form closes.
+    bool IsChanged(int k);
     // Unticks every ticked reminder that would not go off at its time (its time is over, or the
     // device's clock shows it twice and it is meant for the second) and says so, with why; true
     // when it did, so that the form stays open.
     bool RefusePastReminders();
-    // Arms the ticked reminders, disarms the others and stores the texts, all of it or nothing;
-    // with tell, "Reminders settings saved..." follows. False when nothing was stored (the
-    // storage failed, or the service refused a reminder): the user was told why.
-    bool SaveReminders(bool tell);
+    // Arms the ticked reminders the user changed, disarms the unticked ones and stores the
+    // texts, all of it or nothing; savedMessage (when not 0) follows. False when nothing was
+    // stored (the storage failed, or the service refused a reminder): the user was told why.
+    bool SaveReminders(UINT savedMessage);
     int FormHeight() const override { return m_nContentHeight; }
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -91,6 +99,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What the boxes of one reminder hold, as the form compares them.
+    struct BoxState {
+        bool ticked = false;
+        bool valid = false; // the boxes give a time and date
+        CString time, date, description;
+    };
+    BoxState StateOf(int k);
+    // The description box's text; an emptied box counts as the placeholder it gets on leaving.
+    CString DescriptionText(int k);
+    BoxState m_opened[kReminderCount]; // as the form opened
     void ComputeMetrics();
     void PlaceControls();
     void ScrollBy(UINT code);

@@ -175,8 +175,7 @@ void CWorldClocksDlg::ChooseCity(int clock) {
 void CWorldClocksDlg::OfferReminderMove(int clock, bool moved) {
     CString text;
     if (!FindArmedReminderNotification(kReminderTitles[clock], &text)) return;
-    const int colon = text.Find(L':');
-    const CString reminderCity = colon >= 0 ? text.Left(colon) : text;
+    const CString reminderCity = ReminderTextCity(text);
     // A reminder names its city as the city lists do, with the country where another city has
     // its name. One set before it did names a shared name alone: it is asked about whenever the
     // clock moved, as it may be the other city of that name.

@@ -1,6 +1,7 @@
 #include "core/CitiesDb.h"
 #include "core/CityFields.h"
 
+#include "core/CoreMessages.h"
 #include "core/ListFileReader.h"
 #include "core/RegistryKey.h"
 #include "core/TextFiles.h"
@@ -42,6 +43,9 @@ void CCitiesDb::Open() {
                          {L"cities.lst", TextFileKind::CityList, IDS_CITIES_FILE_NOT_FOUND,
                           IDS_CITIES_FILE_NO_CITY, IDS_CITIES_FILE_DAMAGED},
                          [this](HANDLE file, bool* damaged) { return ImportCityList(file, damaged); });
+    // The lines left out for a colon in a name, said once the store is built.
+    if (!m_colonLines.empty()) ShowNamesMessage(nullptr, IDS_CITIES_FILE_COLON_LINES, m_colonLines);
+    m_colonLines.clear();
     CRegistryKey registry;
     const DWORD year = registry.ReadDword(HKEY_LOCAL_MACHINE, kRulesYearKey, kRulesYearValue);
     m_rulesYear = registry.RegistryStatus == CRegistryKey::kFound && year <= 9999 ? static_cast<int>(year) : 0;
@@ -85,6 +89,15 @@ int CCitiesDb::ImportCityList(HANDLE file, bool* damaged) {
         // neither is one whose position, zone or rule lies outside what the clocks can show: its
         // clock would show another time as right.
         const CString rule = f[5] + L":" + f[6] + L":" + f[7] + L":" + f[8] + L":" + rest;
+        // The store keeps a city as its name, ":" and its country: a colon in either would read
+        // back as another name and country. The line is left out and named.
+        if (f[0].Find(L':') >= 0 || f[1].Find(L':') >= 0) {
+            CString line;
+            line.Format(LoadCoreString(IDS_CITIES_FILE_LINE), i + 3, static_cast<LPCWSTR>(f[0]),
+                        static_cast<LPCWSTR>(f[1]));
+            m_colonLines.push_back(line);
+            continue;
+        }
         auto trimmed = [](CString text) { return text.Trim(); };
         if (!IsTextName(f[0]) || (!f[1].IsEmpty() && !IsTextName(f[1])) ||
             CheckCityFields(trimmed(f[2]), trimmed(f[3]), trimmed(f[4]), trimmed(rule)) != CityFieldFault::None) {

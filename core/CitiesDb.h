@@ -18,6 +18,8 @@
 #include "core/FollowedZones.h"
 #include "core/RecordDatabase.h"
 
+#include <vector>
+
 constexpr LPCWSTR kCitiesDbName = L"jrvCities";
 constexpr DWORD kCitiesDbType = 12345;
 constexpr WORD kCityPropName = 101;     // name ":" country
@@ -73,7 +75,8 @@ public:
     // Reads a cities.lst already open at its start into the store; returns the records added.
     // damaged (when given) tells whether the file ended before its count and its end marker, or
     // held lines whose name or country is no text or whose position, zone or rule is out of range
-    // (those are left out). Stops when the program
+    // (those are left out). A line whose name or country holds ":" is left out too, and named
+    // in a message once the store is built. Stops when the program
     // is asked to end. Keeps the year of the list's title line (or none) as the rules' year.
     int ImportCityList(HANDLE file, bool* damaged = nullptr);
 
@@ -82,4 +85,6 @@ private:
     int m_rulesYear = 0;
     dstmath::ScheduleList m_dstSchedules;
     dstmath::FollowListPtr m_followList;
+    // The lines of the list an import left out for a colon in a city or country name.
+    std::vector<CString> m_colonLines;
 };

@@ -849,3 +849,28 @@
 // The reminders still to go off could not be set again for the clocks as they read now (after
 // the sentence naming the storage's fault)
 #define IDS_REMINDERS_NOT_MOVED 33990
+
+// Edit cities: a change of a city that clocks show or reminders name, asked before it is made
+// (the clocks named, their reminders' lines as they go off now and then); the reminders that
+// could not follow and were removed; a colon, which separates a city from its country, refused
+// in a name, by field, and as the lines of the cities file left out for it. The reminders form
+// closed by Escape: a value it refuses (the reminder, its field, the value and the range), and
+// the other reminders said saved.
+#define IDS_DELETE_CITY_CAPTION 34280
+#define IDS_DELETE_CITY_ASK 34281
+#define IDS_HOME_CLOCK_NAME 34282
+#define IDS_CLOCK_NUMBER 34283
+#define IDS_CLOCK_THEN_SHOWS 34284
+#define IDS_REMINDER_MOVES_FROM_TO 34285
+#define IDS_CHANGE_CITY_ASK 34286
+#define IDS_REMINDER_FOLLOWS_ZONE 34287
+#define IDS_REMINDERS_REMOVED 34288
+#define IDS_CITY_NAME_HOLDS_COLON 34289
+#define IDS_COUNTRY_NAME_HOLDS_COLON 34290
+#define IDS_CITIES_FILE_COLON_LINES 34291
+#define IDS_CITIES_FILE_LINE 34292
+#define IDS_REMINDER_VALUE_REFUSED 34293
+#define IDS_REMINDER_HOUR 34294
+#define IDS_REMINDER_MINUTE 34295
+#define IDS_REMINDER_YEAR 34296
+#define IDS_REMINDERS_OTHERS_SAVED 34297

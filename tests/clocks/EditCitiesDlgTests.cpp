@@ -358,14 +358,16 @@ TEST_F(EditCitiesDlgTest, DeletingMovesClocksOnAndAfterTheCity) {
         dlg.SendMessage(WM_KEYDOWN, VK_ESCAPE);
         dlg.SendMessage(WM_COMMAND, IDCANCEL);
         EXPECT_EQ(dlg.m_listCities.GetCount(), 12);
+        device::ui::ScriptMessageBoxAnswers({IDYES});
         Click(dlg, IDC_EDIT_CITY_DELETE);
         EXPECT_EQ(dlg.m_listCities.GetCount(), 11);
         EXPECT_EQ(Item(dlg, 5), CString(L"C06"));
     });
     EXPECT_EQ(Stored(), (std::array<int, 6>{0, 0, 2, 4, 8, 4}));
-    EXPECT_TRUE(Boxes().empty()); // no question asked
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Delete C05?\n\nClock 2 then shows C04."});
 
     Edit([](CEditCitiesDlg& dlg) {
+        device::ui::ScriptMessageBoxAnswers({IDYES});
         Select(dlg, 0);
         Click(dlg, IDC_EDIT_CITY_DELETE);
     });
@@ -391,6 +393,92 @@ TEST_F(EditCitiesDlgTest, DeletingMovesClocksOnAndAfterTheCity) {
     db.Open();
     EXPECT_EQ(db.GetRecordCount(), 10);
     EXPECT_EQ(Stored(), (std::array<int, 6>{0, 0, 1, 3, 7, 3}));
+}
+
+// A city deleted under the home clock and clock 3 is asked about, naming the clocks and the
+// reminder; on no nothing changes, on yes the clocks and the reminder take the city before it.
+// Renamed, the city's reminder keeps its instant; a new zone for it is asked about first.
+TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheReminderFollows) {
+    WriteCities({{"Berlin", "Germany", "1"}, {"Toamasina", "Madagascar", "3"}, {"Tokyo", "Japan", "9"}});
+    Store({0, 2, 0, 1, 2, 0});
+    {
+        CCitiesDb db;
+        db.Open();
+        ASSERT_TRUE(ScheduleReminder(db, 3, 2, L"20:45", L"05/05/2010", L"Dinner"));
+    }
+    for (auto [name, text] : {std::pair{L"clock3", L"20:45"}, {L"date3", L"05/05/2010"}, {L"desc3", L"Dinner"}})
+        m_reg.WriteString(HKEY_LOCAL_MACHINE, kRemindersKey, name, text);
+    auto reminder = [] {
+        for (const auto& n : clocktests::AllNotifications()) {
+            const std::string stamp = clocktests::Stamp(n.start);
+            if (n.title == L"Jorvana Reminder3") return std::wstring(stamp.begin(), stamp.end()) + L" " + n.text;
+        }
+        return std::wstring();
+    };
+    for (int answer : {IDNO, IDYES}) {
+        Edit([&](CEditCitiesDlg& dlg) {
+            device::ui::ScriptMessageBoxAnswers({answer});
+            Select(dlg, 2);
+            Click(dlg, IDC_EDIT_CITY_DELETE);
+        });
+        if (answer == IDNO) EXPECT_EQ(reminder(), L"2010-05-05 11:45:00 Tokyo:  20h45, 5/5/2010   \n\n\nDinner");
+        if (answer == IDNO) EXPECT_EQ(Stored(), (std::array<int, 6>{0, 2, 0, 1, 2, 0}));
+    }
+    EXPECT_EQ(BoxTexts().at(0), L"Delete Tokyo?\n\nThe home clock then shows Toamasina.\n\nClock 3 then shows "
+                                L"Toamasina.\nIts reminder moves from\nTokyo:  20h45, 5/5/2010\nto\nToamasina:  "
+                                L"20h45, 5/5/2010");
+    EXPECT_EQ(Stored(), (std::array<int, 6>{0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(reminder(), L"2010-05-05 17:45:00 Toamasina:  20h45, 5/5/2010   \n\n\nDinner");
+    EXPECT_EQ(std::wstring(m_reg.ReadString(HKEY_LOCAL_MACHINE, L"Jorvana", L"hlname")), L"Toamasina:Madagascar");
+
+    device::ui::ClearMessageBoxRecords();
+    Edit([&](CEditCitiesDlg& dlg) {
+        device::ui::ScriptMessageBoxAnswers({IDNO});
+        Select(dlg, 1);
+        dlg.m_editName.SetWindowText(L"Tamatave");
+        Click(dlg, IDC_EDIT_CITY_UPDATE);
+        Select(dlg, 1);
+        dlg.m_editOffset.SetWindowText(L"4");
+        Click(dlg, IDC_EDIT_CITY_UPDATE);
+    });
+    EXPECT_EQ(reminder(), L"2010-05-05 17:45:00 Tamatave:  20h45, 5/5/2010   \n\n\nDinner");
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Change Tamatave?\n\nClock 3: its reminder\nTamatave:  20h45, "
+                                                    L"5/5/2010\nthen goes off at that time in the city's changed time "
+                                                    L"zone."});
+    CCitiesDb db;
+    db.Open();
+    EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"3");
+}
+
+// A colon, which separates a city from its country in the store, is refused in either name,
+// by field; the city list's lines holding one are left out and named. Names read back as typed.
+TEST_F(EditCitiesDlgTest, AColonInACityOrCountryIsRefusedAndTheListsLinesWithOneAreNamed) {
+    WriteCities({{"Berlin", "Germany"}, {"Foo:Bar", "Baz"}, {"Zurich", "Swiss:X"}});
+    const std::wstring city = L"City must not contain a colon (:), which separates the city from its country";
+    device::ui::ScriptMessageBoxAnswers(std::vector<int>(6, IDOK)); // the list's lines, then the fields
+    Edit([&](CEditCitiesDlg& dlg) {
+        for (auto [name, country] : {std::pair{L"::", L"X"}, {L":x", L"X"}, {L"x:", L"X"}, {L"Foo", L"Bar:Baz"}}) {
+            Fill(dlg, name, country);
+            Click(dlg, IDC_EDIT_CITY_ADD);
+        }
+        Select(dlg, 0);
+        Fill(dlg, L"Foo:Bar", L"Baz");
+        Click(dlg, IDC_EDIT_CITY_UPDATE);
+        Fill(dlg, L" Foo Bar ", L"Baz");
+        Click(dlg, IDC_EDIT_CITY_ADD);
+    });
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{
+                              L"Cities file: these lines were left out, as a city or country name must not contain "
+                              L"a colon (:):\n\nLine 4: Foo:Bar; Baz, Line 5: Zurich; Swiss:X",
+                              city, city, city,
+                              L"Country must not contain a colon (:), which separates the city from its country",
+                              city}));
+    CCitiesDb db;
+    db.Open();
+    ASSERT_EQ(db.GetRecordCount(), 2);
+    EXPECT_EQ(std::wstring(db.GetName(0)), L" Foo Bar ");
+    EXPECT_EQ(std::wstring(db.GetCountry(0)), L"Baz");
+    EXPECT_EQ(std::wstring(db.GetName(1)), L"Berlin");
 }
 
 TEST_F(EditCitiesDlgTest, UpdateRewritesTheCityAndMovesThePositionsWithIt) {

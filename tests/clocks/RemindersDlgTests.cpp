@@ -216,15 +216,15 @@ TEST_F(RemindersDlgTest, EntryChecksKeepTheFormOpenWithAClearMessage) {
     EXPECT_EQ(Alarm(L"clock"), L"23:05");
     EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2010-05-01 23:05:00");
 
-    // Cancel always leaves the form: a ticked reminder whose time does not exist stays as it
-    // was stored and armed.
+    // Cancel always leaves the form: a ticked reminder whose time does not exist is told, not
+    // said saved, and stays as it was stored and armed.
     device::ui::ClearMessageBoxRecords();
     EXPECT_EQ(Run([&](CRemindersDlg& dlg) {
                   dlg.m_editHours[0].SetWindowText(L"123");
                   Close(dlg, IDCANCEL);
               }),
               IDCANCEL);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Reminders settings saved..."}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Berlin: hour 123 is not from 0 to 23: this reminder was not changed."}));
     EXPECT_EQ(Alarm(L"clock"), L"23:05");
     ASSERT_EQ(AllNotifications().size(), 1u);
     EXPECT_EQ(Stamp(AllNotifications().at(0).start), "2010-05-01 23:05:00");
@@ -241,7 +241,8 @@ TEST_F(RemindersDlgTest, OnADeviceDatedBefore2000TheFormCanBeLeft) {
               IDOK);
     EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Reminders settings saved..."}));
 
-    // Ticked, the home reminder's year is checked: OK refuses it, Cancel leaves and sets it.
+    // Ticked, the home reminder's year is checked: OK refuses it, and Cancel, which leaves the
+    // form, tells it and sets nothing.
     device::ui::ClearMessageBoxRecords();
     bool openAfterOk = false;
     EXPECT_EQ(Run([&](CRemindersDlg& dlg) {
@@ -255,10 +256,48 @@ TEST_F(RemindersDlgTest, OnADeviceDatedBefore2000TheFormCanBeLeft) {
               IDCANCEL);
     EXPECT_TRUE(openAfterOk);
     EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Please enter an integer between 2000 and 3000.",
-                                                     L"Reminders settings saved..."}));
-    EXPECT_EQ(Alarm(L"date"), L"31/12/1999");
-    ASSERT_EQ(AllNotifications().size(), 1u);
-    EXPECT_EQ(Stamp(AllNotifications().at(0).start), "1999-12-31 20:00:00");
+                                                     L"Berlin: year 1999 is not from 2000 to 3000: this reminder was "
+                                                     L"not changed."}));
+    EXPECT_EQ(Alarm(L"date"), L"");
+    EXPECT_TRUE(AllNotifications().empty());
+}
+
+// Closing sets again only the reminders the user changed: Tokyo's, armed before its clock left
+// Tokyo without it, goes off as set. Escape with a value out of range tells it, and says saved
+// only of what was saved.
+TEST_F(RemindersDlgTest, ClosingSetsOnlyWhatWasChangedAndEscapeSaysSavedOnlyOfThat) {
+    Run([](CRemindersDlg& dlg) {
+        for (int k : {1, 2}) {
+            dlg.m_checkEnable[k].SetCheck(BST_CHECKED);
+            dlg.m_editHours[k].SetWindowText(k == 1 ? L"20" : L"15");
+            PickDate(dlg, k, 3, 5, 2010);
+        }
+        Close(dlg);
+    });
+    m_reg.WriteDword(HKEY_LOCAL_MACHINE, kClocksKey, L"clock1", 3); // clock 1 on New York now
+    auto armed = [] {
+        std::map<std::wstring, std::pair<std::string, std::wstring>> byTitle;
+        for (const auto& n : AllNotifications()) byTitle[n.title] = {Stamp(n.start), n.text};
+        return byTitle;
+    };
+    auto before = armed();
+    device::ui::ClearMessageBoxRecords();
+    for (bool tickHome : {true, false}) {
+        Run([&](CRemindersDlg& dlg) {
+            dlg.m_editHours[2].SetWindowText(L"99");
+            if (tickHome) dlg.m_checkEnable[0].SetCheck(BST_CHECKED);
+            if (tickHome) dlg.m_editHours[0].SetWindowText(L"21");
+            device::ui::ScriptMessageBoxAnswers({IDOK, IDOK});
+            dlg.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    }
+    const std::wstring refused = L"NewYork: hour 99 is not from 0 to 23: this reminder was not changed.";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{refused, L"The other reminders settings were saved...", refused}));
+    EXPECT_EQ(Alarm(L"clock2"), L"15:00");
+    auto after = armed();
+    EXPECT_EQ(after[L"Jorvana Reminder1"], before[L"Jorvana Reminder1"]);
+    EXPECT_EQ(after[L"Jorvana Reminder2"], before[L"Jorvana Reminder2"]);
+    EXPECT_EQ(after[L"Jorvana Reminder"].first, "2010-05-01 21:00:00");
 }
 
 TEST_F(RemindersDlgTest, AReminderWhoseTimeHasPassedIsLeftUncheckedWithAMessage) {
