@@ -57,11 +57,9 @@ TEST(SunTimes, WholeDegreeCitiesGiveTheDocumentedTexts) {
 }
 
 TEST(SunTimes, PolarDayAndPolarNight) {
-    // The sun never sets: the arc is a hair below a half turn.
+    // The sun never sets: no rise or set, a whole day of daylight.
     SunTimes day = ComputeSunTimes(21, 6, 2009, 18, 70, 2);
-    EXPECT_EQ(day.dayLengthText, L"23:59");
-    EXPECT_EQ(day.sunriseText, L"00:49");
-    EXPECT_EQ(day.sunsetText, L"00:49");
+    EXPECT_EQ(day.dayLengthText + day.sunriseText + day.sunsetText, L"24:00--:----:--");
 
     // The sun never rises: no day, and no rise and set times to show (the hours stay at the
     // moment of its highest point).
@@ -72,6 +70,37 @@ TEST(SunTimes, PolarDayAndPolarNight) {
     EXPECT_NEAR(night.sunrise, 12 + 1 - 18.0 / 15, 0.1);
     SunTimes south = ComputeSunTimesOnClocks(21, 6, 2009, 0, -80, 0, ParseDstRule(L"0", 0));
     EXPECT_EQ(south.dayLengthText + south.sunriseText + south.sunsetText, L"00:00--:----:--");
+}
+
+// Every day of a year at 78, 69 and 66.5 degrees north and 78 south: the sun rises and sets (two
+// times as far apart as the day is long, however near 24 hours), or it does not set (24:00) or not
+// rise (00:00) and no time shows. The midnight sun lasts as the almanacs have it.
+TEST(SunTimes, NearThePolesADayHasBothTimesOrNone) {
+    for (double lat : {78.0, 69.0, 66.5, -78.0}) {
+        int sunUp = 0;
+        for (long long days = dstmath::DaysFromCivil(2027, 1, 1); days < dstmath::DaysFromCivil(2028, 1, 1);
+             ++days) {
+            long long y = 0;
+            int m = 0, d = 0;
+            dstmath::CivilFromDays(days, y, m, d);
+            const SunTimes t = ComputeSunTimes(d, m, 2027, 15, lat, 1);
+            const CString at = t.sunriseText + L" " + t.sunsetText + L" " + t.dayLengthText;
+            if (t.dayLengthText == L"24:00" || t.dayLengthText == L"00:00") {
+                sunUp += t.dayLengthText == L"24:00";
+                EXPECT_EQ(t.sunriseText + t.sunsetText, L"--:----:--") << lat << " " << m << "/" << d;
+                continue;
+            }
+            const int apart = (Minutes(t.sunsetText) - Minutes(t.sunriseText) + 1440) % 1440;
+            EXPECT_NEAR(apart, Minutes(t.dayLengthText), 1) << lat << " " << m << "/" << d << " " << at.Str();
+            EXPECT_GT(Minutes(t.dayLengthText), 0);
+        }
+        // Almanacs: Longyearbyen 20 April to 22 August, Rovaniemi 6 June to 7 July.
+        if (lat == 78.0) {
+            EXPECT_NEAR(sunUp, 125, 4);
+        } else if (lat == 66.5) {
+            EXPECT_NEAR(sunUp, 32, 4);
+        }
+    }
 }
 
 TEST(SunTimes, FarEastOfUtcJustAfterTheSeptemberEquinoxStaysWithinTheDay) {
