@@ -244,9 +244,7 @@ TEST(ClockDateFromTextTest, TakesTheYearOnlyFromADateThatHasOne) {
 }
 
 // The sun icon opens a forecast with a day on the view's dates: one dated tomorrow (a server whose
-// day has begun) opens; one a week ahead has none and is refused as a place without data is. A
-// city the weather list does not hold, also one whose namesake it holds, is told so by its name
-// and country, never shown the namesake's forecast.
+// day has begun) opens; one a week ahead has none and is refused as a place without data is.
 TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyAForecastWithADayToShow) {
     std::filesystem::path host;
     ASSERT_TRUE(device::ResolveDevicePath(L"\\Program Files\\Jorvana\\cities.wet", host));
@@ -261,14 +259,13 @@ TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyAForecastWithADayToShow) {
 
     device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK, IDOK});
     ShowClockCityWeather(nullptr, weather, L"Berlin", L"Germany", L"Home"); // not a weather place
-    ShowClockCityWeather(nullptr, weather, L"Paris", L"USA", L"Home");      // a namesake's is
+    ShowClockCityWeather(nullptr, weather, L"Paris", L"USA", L"Home");      // only its namesake is
     ShowClockCityWeather(nullptr, weather, L"Oslo", L"Norway", L"Home");    // never synchronised
     ShowClockCityWeather(nullptr, weather, L"Rome", L"Italy", L"Home");     // a week ahead
-    const std::wstring sync = L"Synchronize before to get updated forecast";
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::wstring>{
-                  L"No forecast for Berlin (Germany): the weather cities do not include this city.",
-                  L"No forecast for Paris (USA): the weather cities do not include this city.", sync, sync}));
+    const std::wstring lacks = L": the weather cities do not include this city.",
+                       sync = L"Synchronize before to get updated forecast";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"No forecast for Berlin (Germany)" + lacks,
+                                                     L"No forecast for Paris (USA)" + lacks, sync, sync}));
 
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"fara", 1);
     static CString s_city;

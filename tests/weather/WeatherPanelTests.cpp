@@ -106,7 +106,6 @@ TEST(WeatherUnits, TextsConvertBothWaysAndPlaceholdersStay) {
     EXPECT_EQ(ConvertTemperatureText(L"25°/18°", sep, true), L"77°/64°");
     EXPECT_EQ(ConvertTemperatureText(L"77°/64°", sep, false), L"25°/18°");
     EXPECT_EQ(ConvertTemperatureText(L"-5°/-12°", sep, true), L"23°/10°");
-    // -0.4 °F reads 0, never "-0"; back in °C it is -18 again.
     EXPECT_EQ(ConvertTemperatureText(L"-18°/-17°", sep, true), L"0°/1°");
     EXPECT_EQ(ConvertTemperatureText(L"0°/1°", sep, false), L"-18°/-17°");
     for (LPCWSTR same : {L"N/A°/N/A°", L"-°/-°", L""}) {

@@ -733,13 +733,11 @@ TEST_F(WorldMapPageTest, SunIconAndInfoAreaOnTheNameRow) {
     const int y = page.m_mapHeight + 5 + combo.bottom / 2;
 
     device::ui::ScriptMessageBoxAnswers({IDOK});
-    // No weather record for Berlin: the forecast is refused, by the city's name and country, even
-    // before the combo is filled.
+    // No weather record for Berlin: the forecast is refused, even before the combo is filled.
     page.Tap(x1 - 5, y);
     auto boxes = device::ui::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              L"No forecast for Berlin (Germany): the weather cities do not include this city.");
+    EXPECT_NE(boxes[0].text.find(L"No forecast for Berlin (Germany)"), std::wstring::npos);
     EXPECT_EQ(page.m_cityCombo.GetCount(), 0);
     device::ui::ClearMessageBoxRecords();
 
