@@ -100,11 +100,12 @@ void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CSt
     dlg.DoModal();
 }
 
-void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& homeName) {
+void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& country,
+                          const CString& homeName) {
     const HWND owner = page ? page->m_hWnd : nullptr;
-    // A record without a day to show today, past or still to come, is as good as none.
-    if (!ForecastViewHasDays(weather, cityName)) {
-        ::MessageBoxW(owner, LoadText(IDS_FORECAST_OUT_OF_DATE), nullptr, MB_OK);
+    CString refusal;
+    if (!CityForecastShows(weather, cityName, country, refusal)) {
+        ::MessageBoxW(owner, refusal, nullptr, MB_OK);
         return;
     }
     RunForecastView(page, cityName, homeName);

@@ -39,7 +39,8 @@ void ClockDateFromText(const CString& dateText, int currentYear, int& day, int& 
 void ShowClockCityInfo(CWnd* page, CCitiesDb& cities, DWORD cityIndex, const CString& dateText, int referenceHours,
                        int referenceMinutes);
 
-// The sun icon of a clock: the forecast view of the city when the weather store holds a
-// forecast with a day to show today (ForecastViewHasDays), otherwise "Synchronize before to get
-// updated forecast".
-void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& homeName);
+// The sun icon of a clock: the forecast view of the city (of its name in its country) when the
+// weather store holds a forecast of it with a day to show today, otherwise the message that
+// tells why not (CityForecastShows).
+void ShowClockCityWeather(CWnd* page, CWeatherDb& weather, const CString& cityName, const CString& country,
+                          const CString& homeName);

@@ -104,9 +104,10 @@ void CWorldClocksDlg::ShowCityInfo(DWORD cityIndex, const CString& dateText) {
     ShowClockCityInfo(this, m_cities, cityIndex, dateText, m_refHours, m_refMinutes);
 }
 
-void CWorldClocksDlg::ShowCityWeather(const CString& cityName, DWORD /*cityIndex*/) {
-    // The forecast view finds the city by its name among the weather cities.
-    ShowClockCityWeather(this, m_weatherCities, cityName, GetHomeLocationName());
+void CWorldClocksDlg::ShowCityWeather(const CString& cityName, DWORD cityIndex) {
+    // The forecast view finds the city by its name among the weather cities, in its country.
+    ShowClockCityWeather(this, m_weatherCities, cityName, m_cities.GetCountry(cityIndex),
+                         GetHomeLocationName());
 }
 
 // [SECTION] City lists -------------------------------------------------------------------------

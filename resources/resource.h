@@ -790,6 +790,10 @@
 // A currency amount field's name: the column's currency code and the line's number
 #define IDS_CUR_FIELD_NAME 34106
 
+// A clock or map city the weather list does not hold (a place of its name may be another
+// country's): its name and its country
+#define IDS_CITY_NOT_IN_WEATHER_LIST 34260
+
 // Packing list: a damaged file that could not be kept beside the one the next save replaces
 #define IDS_PACK_FILE_DAMAGED_NOT_KEPT 33740
 // Packing list: a new category or list named as one it has ("Category < " name " > already exists!")

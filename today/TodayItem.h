@@ -33,6 +33,7 @@ struct TodayClockLine {
     WCHAR time[10];
     WCHAR ampm[3];
     WCHAR title[100];
+    WCHAR country[70]; // the part after the last ':', which finds the city's weather with its name
     WCHAR offset[20];
     WCHAR shift[20], startDay[20], startHour[20], endDay[20], endHour[20];
     int daysLeft;
@@ -81,7 +82,8 @@ public:
     virtual void ComputeCityDate(int offset, int& day, int& month, int& year);
     virtual void FormatTime(int offset, LPWSTR text);
     virtual void SplitForecastText(LPCWSTR text, WCHAR table[kForecastDays][kForecastFields][kForecastFieldLength]);
-    virtual void LoadWeather(const LPCWSTR names[kTodayLineCount]);
+    // Each line's weather: the record of its city's name whose country is the city's.
+    virtual void LoadWeather(const LPCWSTR names[kTodayLineCount], const LPCWSTR countries[kTodayLineCount]);
     virtual SYSTEMTIME AddDays(const SYSTEMTIME& date, int days);
     virtual int DaysBetween(const SYSTEMTIME& a, const SYSTEMTIME& b);
     virtual BOOL IsLaterDate(const SYSTEMTIME& a, const SYSTEMTIME& b);

@@ -9,6 +9,7 @@
 #include "core/ForecastDays.h"
 #include "core/ShippedDefaults.h"
 #include "core/StartingValues.h"
+#include "core/WeatherReading.h"
 
 #include "platform/system/DeviceFiles.h"
 #include "platform/system/Registry.h"
@@ -347,6 +348,7 @@ void CTodayItem::LoadSettings() {
         Copy(line.title, name.c_str());
         Append(line.title, L", ");
         Append(line.title, colon ? colon + 1 : L"");
+        Copy(line.country, colon ? colon + 1 : L"");
         Copy(line.offset, offset);
         int value = ToInt(offset);
         FormatTime(value, line.time);
@@ -354,9 +356,12 @@ void CTodayItem::LoadSettings() {
         if (shifted != value) FormatTime(shifted, line.time);
     }
 
-    LPCWSTR names[kTodayLineCount];
-    for (int i = 0; i < kTodayLineCount; ++i) names[i] = m_lines[i].name;
-    LoadWeather(names);
+    LPCWSTR names[kTodayLineCount], countries[kTodayLineCount];
+    for (int i = 0; i < kTodayLineCount; ++i) {
+        names[i] = m_lines[i].name;
+        countries[i] = m_lines[i].country;
+    }
+    LoadWeather(names, countries);
 
     g_fahrenheit = fahrenheit == 1;
     if (g_fahrenheit) ConvertTemperatures();
@@ -575,7 +580,7 @@ void CTodayItem::SplitForecastText(LPCWSTR text,
     }
 }
 
-void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount]) {
+void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount], const LPCWSTR countries[kTodayLineCount]) {
     WCHAR prefix[256];
     ReadRegistryText(kWeatherKey, L"icondir", prefix, 256);
     SYSTEMTIME today = Today();
@@ -592,6 +597,9 @@ void CTodayItem::LoadWeather(const LPCWSTR names[kTodayLineCount]) {
             continue;
         CRecord record(m_weatherDb);
         if (!record.Ok()) continue;
+        // A place of the city's name in another country is another city: no weather for it.
+        const WCHAR* dateEnd = std::wcschr(record.Text(3), L':');
+        if (!dateEnd || !weatherreading::SameCountry(dateEnd + 1, countries[i])) continue;
         int day = 0, month = 0, year = 0;
         // A record whose date cannot be read has no usable forecast.
         if (std::swscanf(record.Text(3), L"%d/%d/%d", &day, &month, &year) != 3 || month < 1 || month > 12 ||
@@ -693,7 +701,8 @@ double CTodayItem::FahrenheitToCelsius(double t) { return (t - 32) * 5 / 9 + 273
 void CTodayItem::ConvertTemperatures() {
     auto convert = [this](LPWSTR text) {
         if (IsNoValue(text)) return;
-        Print(text, kForecastFieldLength, L"%.0f", CelsiusToFahrenheit(std::wcstod(text, nullptr)));
+        Print(text, kForecastFieldLength, L"%ld",
+              weatherreading::WholeDegrees(CelsiusToFahrenheit(std::wcstod(text, nullptr))));
     };
     for (int i = 0; i < kTodayLineCount; ++i) {
         TodayWeatherView& w = m_weather[i];

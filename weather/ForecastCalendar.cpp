@@ -2,8 +2,11 @@
 
 #include "weather/ForecastCalendar.h"
 
+#include "core/CoreMessages.h"
 #include "core/HomeClock.h"
 #include "core/WeatherDb.h"
+#include "core/WeatherReading.h"
+#include "resources/resource.h"
 #include "weather/ForecastText.h"
 
 namespace {
@@ -60,8 +63,19 @@ ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecas
     return PlaceForecastDays(recordDate, forecastText, ForecastToday());
 }
 
-bool ForecastViewHasDays(CWeatherDb& store, const CString& name) {
-    if (!store.FindByName(name)) return false;
+bool CityForecastShows(CWeatherDb& store, const CString& name, const CString& country, CString& refusal) {
+    const bool found = store.FindByName(name) != FALSE;
+    // Taken before a read, which moves the store's cursor on.
     const DWORD index = store.GetCurrentIndex();
-    return PlaceForecastDays(store.GetUpdateDate(index), store.GetForecast(index)).ShowsAny(forecastdays::kStoredDays);
+    if (!found || !weatherreading::SameCountry(store.GetCountry(index).GetString(), country.GetString())) {
+        refusal.Format(LoadCoreString(IDS_CITY_NOT_IN_WEATHER_LIST), name.GetString(), country.GetString());
+        return false;
+    }
+    // A record without a day to show today, past or still to come (an unreadable date too), is
+    // as good as none.
+    if (PlaceForecastDays(store.GetUpdateDate(index), store.GetForecast(index))
+            .ShowsAny(forecastdays::kStoredDays))
+        return true;
+    refusal.LoadString(IDS_FORECAST_OUT_OF_DATE);
+    return false;
 }

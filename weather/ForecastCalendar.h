@@ -35,6 +35,9 @@ ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecas
 // From the home clock's today.
 ForecastDays PlaceForecastDays(const CString& recordDate, const CString& forecastText);
 
-// True when the store holds a place of that name whose five-day view has a day to show today;
-// the clocks and the map open the view only then.
-bool ForecastViewHasDays(CWeatherDb& store, const CString& name);
+// True when the clocks and the map open the five-day view of a city of the city list; otherwise
+// refusal says why not. The city's weather place is the one of its name in its country: a place
+// of that name in another country is another city. A city the weather list does not hold is told
+// so by its name and country (a synchronisation cannot bring it); one whose forecast has no day
+// to show today is told to synchronise first.
+bool CityForecastShows(CWeatherDb& store, const CString& name, const CString& country, CString& refusal);

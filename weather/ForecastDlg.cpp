@@ -5,6 +5,7 @@
 #include "core/HttpExchange.h"
 #include "core/RegistryKey.h"
 #include "core/TextFiles.h"
+#include "core/WeatherReading.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/CommandBar.h"
 #include "platform/framework/WaitCursor.h"
@@ -55,7 +56,7 @@ int WholeNumber(const CString& text) { return static_cast<int>(std::wcstol(text.
 
 CString FahrenheitText(const CString& celsius) {
     CString text;
-    text.Format(L"%.0f", CelsiusToFahrenheit(WholeNumber(celsius)));
+    text.Format(L"%ld", weatherreading::WholeDegrees(CelsiusToFahrenheit(WholeNumber(celsius))));
     return text;
 }
 

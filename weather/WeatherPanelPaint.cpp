@@ -5,6 +5,7 @@
 
 #include "core/CommonHelpers.h"
 #include "core/TextFiles.h"
+#include "core/WeatherReading.h"
 #include "platform/framework/DC.h"
 #include "platform/framework/WindowDC.h"
 #include "resources/resource.h"
@@ -80,7 +81,8 @@ CString ConvertTemperatureText(const CString& text, const CString& separator, bo
         }
         const double x = LeadingInteger(part);
         const double v = toFahrenheit ? CelsiusToFahrenheit(x) : FahrenheitToCelsius(x);
-        std::swprintf(buffer, 64, L"%.0f°%ls", v, withSeparator ? separator.GetString() : L"");
+        std::swprintf(buffer, 64, L"%ld°%ls", weatherreading::WholeDegrees(v),
+                      withSeparator ? separator.GetString() : L"");
         return CString(buffer);
     };
     return convert(high, true) + convert(low, false);

@@ -56,8 +56,9 @@ double SunriseHalfArc(double latitudeDeg, double declination) {
     double dfo = RADS * (SunDiameter * 0.5 + HorizonRefraction);
     if (latitudeDeg < 0) dfo = -dfo;
     double fo = std::tan(declination + dfo) * std::tan(RADS * latitudeDeg);
-    if (fo > 0.99999) fo = 1.0; // the sun never sets
-    if (fo < -1.0) fo = -1.0;   // the sun never rises: no arc at all
+    if (fo >= 1.0) return PI; // the sun never sets: the whole day is its arc
+    if (fo < -1.0) fo = -1.0; // the sun never rises: no arc at all
+    // Short of 1 it still dips below the horizon, however briefly: it rises and sets.
     return PI * 0.5 + std::asin(fo);
 }
 
@@ -108,7 +109,8 @@ SunTimes RawSunTimes(int day, int month, int year, double longitudeDeg, double l
 
     double ha = SunriseHalfArc(latitudeDeg, declination);
     SunTimes times;
-    times.dayLength = DEGS * ha * 0.13333333333333333;
+    times.sunNeverSets = ha >= PI;
+    times.dayLength = times.sunNeverSets ? 24.0 : DEGS * ha * 0.13333333333333333;
     if (times.dayLength < 0.0001) times.dayLength = 0;
 
     double k = (12.0 / PI) * ha;
@@ -123,11 +125,11 @@ SunTimes WithTexts(SunTimes times) {
     // brought into 0..24 by whole days.
     times.sunrise = WrapToDay(times.sunrise);
     times.sunset = WrapToDay(times.sunset);
-    // In polar night the sun neither rises nor sets: no times, a day length of 00:00 (in polar
-    // day the half arc stops a hair below a whole day and both times are the same moment).
-    const bool polarNight = times.dayLength == 0;
-    times.sunriseText = polarNight ? CString(kNoSunTime) : FormatHoursMinutes(times.sunrise);
-    times.sunsetText = polarNight ? CString(kNoSunTime) : FormatHoursMinutes(times.sunset);
+    // In polar night and polar day the sun neither rises nor sets: no times, and a day length
+    // of 00:00 or 24:00.
+    const bool noRiseOrSet = times.dayLength == 0 || times.sunNeverSets;
+    times.sunriseText = noRiseOrSet ? CString(kNoSunTime) : FormatHoursMinutes(times.sunrise);
+    times.sunsetText = noRiseOrSet ? CString(kNoSunTime) : FormatHoursMinutes(times.sunset);
     times.dayLengthText = FormatHoursMinutes(times.dayLength);
     return times;
 }

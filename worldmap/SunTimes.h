@@ -32,7 +32,7 @@ double SunLongitude(double d, double* meanLongitude = nullptr, double* declinati
 
 // Half the day arc (radians, 0 to pi) at a latitude (degrees) for a declination (radians),
 // with the sun's upper limb and the refraction at the horizon. Where the sun never sets the
-// arc is a hair below pi; where it never rises it is 0.
+// arc is pi; where it never rises it is 0.
 double SunriseHalfArc(double latitudeDeg, double declination);
 
 // "HH:MM" of a number of hours, both parts truncated (6.1 gives "06:05"); hours of 100 or
@@ -42,15 +42,18 @@ CString FormatHoursMinutes(double hours);
 // Hours of the day: a time brought into [0, 24) by whole days (30.25 gives 6.25, -0.5 gives 23.5).
 double WrapToDay(double hours);
 
-// The sunrise and sunset text of a day the sun does not rise (polar night).
+// The sunrise and sunset text of a day the sun does not rise (polar night) or does not set
+// (polar day).
 inline constexpr const wchar_t* kNoSunTime = L"--:--";
 
 // One computation: the times in hours of the zone and their texts; in polar night (a day length
-// of 0) the sunrise and sunset texts are kNoSunTime.
+// of 0) and polar day (sunNeverSets, a day length of 24) the sunrise and sunset texts are
+// kNoSunTime.
 struct SunTimes {
     double sunrise = 0;
     double sunset = 0;
     double dayLength = 0;
+    bool sunNeverSets = false;
     CString sunriseText;
     CString sunsetText;
     CString dayLengthText;

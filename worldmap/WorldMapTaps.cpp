@@ -273,12 +273,10 @@ void CWorldMapPanel::ShowCityInformation(DWORD cityIndex) {
     ShowCityInfoText(m_hWnd, BuildCityInfoText(m_cities, cityIndex, window, instant));
 }
 
-void CWorldMapPanel::ShowCityWeather(const CString& name, DWORD) {
+void CWorldMapPanel::ShowCityWeather(const CString& name, DWORD cityIndex) {
+    // The city's own forecast, found by its name in its country, or why there is none to show.
     CString refusal;
-    refusal.LoadString(IDS_MAP_SYNC_FOR_FORECAST);
-    // A record without a day to show today, past or still to come (an unreadable date too), is
-    // as good as none.
-    if (!ForecastViewHasDays(m_weather, name)) {
+    if (!CityForecastShows(m_weather, name, m_cities.GetCountry(cityIndex), refusal)) {
         AfxMessageBox(refusal, MB_OK);
         return;
     }

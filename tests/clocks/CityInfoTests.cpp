@@ -257,11 +257,15 @@ TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyAForecastWithADayToShow) {
     ASSERT_TRUE(device::ResolveDevicePath(L"\\Program Files\\Jorvana\\mapping.cfg", host));
     std::filesystem::copy_file(std::filesystem::path(JORVANA_DATA_DIR) / "mapping.cfg", host);
 
-    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK});
-    ShowClockCityWeather(nullptr, weather, L"Berlin", L"Home"); // not a weather place
-    ShowClockCityWeather(nullptr, weather, L"Oslo", L"Home");   // never synchronised
-    ShowClockCityWeather(nullptr, weather, L"Rome", L"Home");   // a week ahead
-    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>(3, L"Synchronize before to get updated forecast"));
+    device::ui::ScriptMessageBoxAnswers({IDOK, IDOK, IDOK, IDOK});
+    ShowClockCityWeather(nullptr, weather, L"Berlin", L"Germany", L"Home"); // not a weather place
+    ShowClockCityWeather(nullptr, weather, L"Paris", L"USA", L"Home");      // only its namesake is
+    ShowClockCityWeather(nullptr, weather, L"Oslo", L"Norway", L"Home");    // never synchronised
+    ShowClockCityWeather(nullptr, weather, L"Rome", L"Italy", L"Home");     // a week ahead
+    const std::wstring lacks = L": the weather cities do not include this city.",
+                       sync = L"Synchronize before to get updated forecast";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"No forecast for Berlin (Germany)" + lacks,
+                                                     L"No forecast for Paris (USA)" + lacks, sync, sync}));
 
     m_reg.WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", L"fara", 1);
     static CString s_city;
@@ -276,11 +280,11 @@ TEST_F(ClockCityInfoTest, TheSunIconOpensOnlyAForecastWithADayToShow) {
         s_fahrenheit = shown->m_fahrenheit;
         shown->EndDialog(IDOK);
     });
-    ShowClockCityWeather(nullptr, weather, L"Paris", L"Home");
+    ShowClockCityWeather(nullptr, weather, L"Paris", L"France", L"Home");
     EXPECT_EQ(s_city, L"Paris");
     EXPECT_EQ(s_celsius, 0);
     EXPECT_EQ(s_fahrenheit, 1);
-    EXPECT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes().size(), 4u);
 }
 
 TEST_F(ClockCityInfoTest, TheSummaryLeadsToTheDialogWithTheClocksDate) {

@@ -315,6 +315,21 @@ TEST_F(TodayData, MissingValuesOfAShortForecastShowAsNoData) {
     EXPECT_EQ(degrees(Paint()), (std::vector<std::wstring>{L"68\u00B0", L"N/A\u00B0", L"70\u00B0", L"52\u00B0"}));
 }
 
+// Delhi's namesake in Canada is no weather of Delhi, India; Berlin's in "GERMANY" is. -18 °C reads 0 °F.
+TEST_F(TodayData, WeatherOfTheCityInItsCountryAndNoMinusZero) {
+    SeedCities();
+    SeedWeather(L"15/06/2026", L"15/06/2026", L"");
+    CWeatherDb weather;
+    weather.Open();
+    weather.UpdateCity(L"Berlin", L"GMXX0007", todaytest::Forecast(-28).c_str(), L"15/06/2026:GERMANY", 1);
+    weather.UpdateCity(L"Delhi", L"INXX0096", todaytest::Forecast(30).c_str(), L"15/06/2026:Canada", 1);
+    Write(L"Jorvana", L"fara", 1);
+    StartScreen();
+    const auto texts = Paint();
+    EXPECT_TRUE(Has(texts, L"0\u00B0") && Has(texts, L"-18\u00B0") && !Has(texts, L"-0\u00B0") &&
+                !Has(texts, L"104\u00B0"));
+}
+
 TEST_F(TodayData, CurrencyStripShowsThePairAndTheRatesDate) {
     SeedCities();
     SeedCurrencies(false);

@@ -106,8 +106,8 @@ TEST(WeatherUnits, TextsConvertBothWaysAndPlaceholdersStay) {
     EXPECT_EQ(ConvertTemperatureText(L"25°/18°", sep, true), L"77°/64°");
     EXPECT_EQ(ConvertTemperatureText(L"77°/64°", sep, false), L"25°/18°");
     EXPECT_EQ(ConvertTemperatureText(L"-5°/-12°", sep, true), L"23°/10°");
-    EXPECT_EQ(ConvertTemperatureText(L"-18°/-18°", sep, true), L"-0°/-0°");
-    EXPECT_EQ(ConvertTemperatureText(L"-0°/-0°", sep, false), L"-18°/-18°");
+    EXPECT_EQ(ConvertTemperatureText(L"-18°/-17°", sep, true), L"0°/1°");
+    EXPECT_EQ(ConvertTemperatureText(L"0°/1°", sep, false), L"-18°/-17°");
     for (LPCWSTR same : {L"N/A°/N/A°", L"-°/-°", L""}) {
         EXPECT_EQ(ConvertTemperatureText(same, sep, true), same);
         EXPECT_EQ(ConvertTemperatureText(same, sep, false), same);

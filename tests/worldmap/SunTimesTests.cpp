@@ -57,11 +57,8 @@ TEST(SunTimes, WholeDegreeCitiesGiveTheDocumentedTexts) {
 }
 
 TEST(SunTimes, PolarDayAndPolarNight) {
-    // The sun never sets: the arc is a hair below a half turn.
     SunTimes day = ComputeSunTimes(21, 6, 2009, 18, 70, 2);
-    EXPECT_EQ(day.dayLengthText, L"23:59");
-    EXPECT_EQ(day.sunriseText, L"00:49");
-    EXPECT_EQ(day.sunsetText, L"00:49");
+    EXPECT_EQ(day.dayLengthText + day.sunriseText + day.sunsetText, L"24:00--:----:--");
 
     // The sun never rises: no day, and no rise and set times to show (the hours stay at the
     // moment of its highest point).
@@ -72,6 +69,22 @@ TEST(SunTimes, PolarDayAndPolarNight) {
     EXPECT_NEAR(night.sunrise, 12 + 1 - 18.0 / 15, 0.1);
     SunTimes south = ComputeSunTimesOnClocks(21, 6, 2009, 0, -80, 0, ParseDstRule(L"0", 0));
     EXPECT_EQ(south.dayLengthText + south.sunriseText + south.sunsetText, L"00:00--:----:--");
+}
+
+// Every day of 2027 (as days of January) at 78, 69 and 66.5 degrees north: both times, as far
+// apart as the day is long however near 24 hours, or neither on a day of 24:00 or 00:00.
+TEST(SunTimes, NearThePoleADayHasBothTimesOrNone) {
+    for (double lat : {78.0, 69.0, 66.5}) {
+        for (int day = 1; day <= 365; ++day) {
+            const SunTimes t = ComputeSunTimes(day, 1, 2027, 15, lat, 1);
+            const bool none = t.dayLengthText == L"24:00" || t.dayLengthText == L"00:00";
+            EXPECT_EQ(none, t.sunriseText == kNoSunTime && t.sunsetText == kNoSunTime) << lat << " " << day;
+            if (!none) {
+                const int apart = (Minutes(t.sunsetText) - Minutes(t.sunriseText) + 1440) % 1440;
+                EXPECT_NEAR(apart, Minutes(t.dayLengthText), 1) << lat << " " << day;
+            }
+        }
+    }
 }
 
 TEST(SunTimes, FarEastOfUtcJustAfterTheSeptemberEquinoxStaysWithinTheDay) {

@@ -737,7 +737,7 @@ TEST_F(WorldMapPageTest, SunIconAndInfoAreaOnTheNameRow) {
     page.Tap(x1 - 5, y);
     auto boxes = device::ui::MessageBoxRecords();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"Synchronize before to get updated forecast");
+    EXPECT_NE(boxes[0].text.find(L"No forecast for Berlin (Germany)"), std::wstring::npos);
     EXPECT_EQ(page.m_cityCombo.GetCount(), 0);
     device::ui::ClearMessageBoxRecords();
 
