@@ -321,12 +321,12 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     CConverterDlg::ResultArrows arrows = conv->GetResultArrows();
     tapAt(arrows.forward);
     EXPECT_EQ(conv->ResultScrollOffset, 1);
-    EXPECT_EQ(Text(conv->m_resultField), full.substr(1));
+    EXPECT_EQ(Text(conv->m_resultField), L"..." + full.substr(3)); // the hidden start marked
     tapAt(arrows.forward);
     tapAt(arrows.forward);
     tapAt(arrows.forward); // the last 15 characters are showing: no further
     EXPECT_EQ(conv->ResultScrollOffset, 3);
-    EXPECT_EQ(Text(conv->m_resultField), full.substr(3));
+    EXPECT_EQ(Text(conv->m_resultField), L"..." + full.substr(5));
     tapAt(arrows.back);
     EXPECT_EQ(conv->ResultScrollOffset, 2);
     tapAt(arrows.back);
@@ -495,7 +495,6 @@ protected:
     static void ExpectFifteenShow(CEdit& field) {
         CString text;
         field.GetWindowText(text);
-        text = text.Left(15);
         CClientDC dc(&field);
         CFont* old = dc.SelectObject(field.GetFont());
         const int need = dc.GetTextExtent(text).cx;
@@ -565,7 +564,7 @@ TEST_F(ConverterShapesTest, ResultShowsFifteenCharactersAndTheUnitListsOpenWithR
             for (size_t step = 0; step < full.size(); ++step) conv->ScrollResultForward();
             CString shown;
             conv->m_resultField.GetWindowText(shown);
-            EXPECT_EQ(std::wstring(shown), full.substr(full.size() - 15)); // the last character too
+            EXPECT_EQ(std::wstring(shown), L"..." + full.substr(full.size() - 13)); // the last character too
             ExpectFifteenShow(conv->m_resultField);
             ExpectRoomyList(conv->m_fromList);
             ExpectRoomyList(conv->m_toList);

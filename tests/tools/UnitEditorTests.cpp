@@ -222,6 +222,7 @@ TEST_F(UnitEditorTest, RemoveAsksAndModifyStillFindsItsRowAfterwards) {
 
 TEST_F(UnitEditorTest, TypedNameSelectsItsRowAndModifyWithoutARowChangesNothing) {
     std::vector<std::wstring> before = StoreNames(L"0");
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     Run([&](CUnitEditDlg& dlg) {
         dlg.m_nameField.SetWindowText(L"Nothing Like It");
         Click(dlg, dlg.m_modifyButton); // no row chosen yet
@@ -233,7 +234,8 @@ TEST_F(UnitEditorTest, TypedNameSelectsItsRowAndModifyWithoutARowChangesNothing)
         EXPECT_GE(dlg.m_list.GetTopIndex() + dlg.m_list.GetCountPerPage(), last + 1); // scrolled into view
     });
     EXPECT_EQ(StoreNames(L"0"), before);
-    EXPECT_TRUE(device::ui::MessageBoxRecords().empty());
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u); // Modify says it changed nothing
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text.rfind(L"No unit is selected", 0), 0u);
 }
 
 TEST_F(UnitEditorTest, AFullCategoryTakesNoMoreUnits) {
