@@ -373,10 +373,13 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         // From the digits as typed, not from their nearest double: the formulas' terms cancel
         // near absolute zero, where that difference would show.
         if (!ConvertTemperature(f, t, std::wcstold(value.plain, nullptr), result)) {
-            m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
-            if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
+            // The result before goes before the message says why there is none.
             m_resultField.SetWindowText(L"0");
             ResultText = m_resultFitted = L"0";
+            ResultScrollOffset = 0;
+            InvalidateArrowBand();
+            m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
+            if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
         } else {
             m_resultValue = result;
             ShowResult();
@@ -525,10 +528,11 @@ void CConverterDlg::ShowResultText() {
     // From its first character the result shows as it fits. Moved on, its hidden start is marked
     // with "...", which takes the room of the first characters after it: a sign or leading digits
     // that scrolled out never leave what shows reading as another number.
-    if (ResultScrollOffset == 0)
-        m_resultField.SetWindowText(m_resultFitted.IsEmpty() ? ResultText : m_resultFitted);
-    else
-        m_resultField.SetWindowText(L"..." + ResultText.Mid(ResultScrollOffset + kHiddenStartMarkRoom));
+    if (ResultScrollOffset == 0) return m_resultField.SetWindowText(m_resultFitted.IsEmpty() ? ResultText : m_resultFitted);
+    CString rest = ResultText.Mid(ResultScrollOffset + kHiddenStartMarkRoom);
+    // A decimal point right after the mark would read as a fourth dot of it: it goes with the start.
+    if (rest.Left(1) == L".") rest = rest.Mid(1);
+    m_resultField.SetWindowText(L"..." + rest);
 }
 
 void CConverterDlg::ScrollResultForward() {
