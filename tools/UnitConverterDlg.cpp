@@ -373,12 +373,12 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         // From the digits as typed, not from their nearest double: the formulas' terms cancel
         // near absolute zero, where that difference would show.
         if (!ConvertTemperature(f, t, std::wcstold(value.plain, nullptr), result)) {
+            m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
             // The result before goes before the message says why there is none.
             m_resultField.SetWindowText(L"0");
             ResultText = m_resultFitted = L"0";
             ResultScrollOffset = 0;
             InvalidateArrowBand();
-            m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
             if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
         } else {
             m_resultValue = result;

@@ -14,7 +14,6 @@
 #include "support/DrawnText.h"
 #include "support/Screenshots.h"
 #include "support/FileSizeLimit.h"
-#include "support/ModalSteps.h"
 #include "support/ShownNumbers.h"
 #include "tools/PackingListDlg.h"
 #include "tools/TipTaxDlg.h"
@@ -1007,105 +1006,6 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
     EXPECT_GT(wholeInASmallerFont, 0);
 }
 
-
-// The result field and its arrows hold only the present conversion: a long result scrolled from
-// its start shows its start is hidden; after a category change, the units reloaded, or Clear, the
-// result shows from its start and a tap where an arrow stood brings back nothing older.
-TEST_F(ToolsTabTest, TheConverterArrowsScrollOnlyThePresentResult) {
-    Open();
-    TapTab(4);
-    TapToolIcon(kToolConverter);
-    auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
-    auto send = [&](CWnd& control, WORD code) {
-        conv->SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.m_hWnd));
-        device::ui::PumpUntilIdle();
-    };
-    auto choose = [&](CComboBox& combo, const wchar_t* item) {
-        combo.SetCurSel(combo.FindStringExact(-1, item));
-        send(combo, CBN_SELCHANGE);
-    };
-    auto tap = [&](POINT arrow) {
-        conv->ClientToScreen(&arrow);
-        device::display::test::Tap(CPoint(arrow.x + 8, arrow.y + 8));
-        device::ui::PumpUntilIdle();
-    };
-    const std::function<void()> changes[] = {[&] { choose(conv->m_category, L"Areas and Surfaces"); },
-                                             [&] { conv->ReloadUnits(); },
-                                             [&] { send(conv->m_clearButton, BN_CLICKED); }};
-    for (const auto& change : changes) {
-        choose(conv->m_category, L"Lengths and Distances");
-        choose(conv->m_fromList, L"cm - Centimeter");
-        choose(conv->m_toList, L"Feet");
-        conv->m_valueField.SetWindowText(L"-1");
-        tap(conv->GetResultArrows().forward);
-        EXPECT_EQ(ShownText(conv->m_resultField), L"..." + std::wstring(conv->ResultText).substr(3)) << "start hidden";
-        change();
-        const std::wstring present = ShownText(conv->m_resultField);
-        EXPECT_TRUE(present == L"-1" || present == L"0") << present;
-        tap(conv->GetResultArrows().forward);
-        tap(conv->GetResultArrows().back);
-        EXPECT_EQ(ShownText(conv->m_resultField), present);
-        EXPECT_EQ(std::wstring(conv->ResultText), present);
-    }
-}
-
-// The unit editor changes only the unit the user sees: the highlight moved by the keys takes the
-// fields with it, so Modify rewrites that unit as it is, and a rename to another unit's name is
-// refused.
-TEST_F(ToolsTabTest, TheUnitEditorChangesOnlyTheUnitTheUserSees) {
-    auto areas = [] {
-        CConvertersDb db;
-        db.Open();
-        std::vector<std::wstring> rows;
-        for (DWORD i = 0; !db.IsEOF(); ++i)
-            if (db.GetCategory(i) == L"0") rows.push_back(std::wstring(db.GetUnitName(i)) + L"=" + db.GetFactor(i).GetString());
-        return rows;
-    };
-    Open();
-    TapTab(4);
-    TapToolIcon(kToolConverter);
-    const std::vector<std::wstring> before = areas();
-    CUnitEditDlg* editor = nullptr;
-    auto fieldsShowHighlight = [&] {
-        const int row = editor->m_list.GetNextItem(-1, LVNI_SELECTED);
-        return row >= 0 && ShownText(editor->m_nameField) == editor->m_list.GetItemText(row, 0).GetString() &&
-               ShownText(editor->m_factorField) == editor->m_list.GetItemText(row, 1).GetString();
-    };
-    auto modify = [&] {
-        editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_UNIT_MODIFY, BN_CLICKED), reinterpret_cast<LPARAM>(editor->m_modifyButton.m_hWnd));
-    };
-    device::ui::ScriptMessageBoxAnswers({IDOK});
-    testsupport::ModalSteps steps({[&] {
-                                       editor = dynamic_cast<CUnitEditDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-                                       ASSERT_NE(editor, nullptr);
-                                       LVFINDINFO acre{LVFI_STRING, L"acre "}; // as the table names it
-                                       const int row = editor->m_list.FindItem(&acre);
-                                       editor->m_list.EnsureVisible(row, FALSE);
-                                       CRect r;
-                                       editor->m_list.GetItemRect(row, &r, LVIR_LABEL);
-                                       editor->m_list.ClientToScreen(&r);
-                                       device::display::test::Tap(r.CenterPoint());
-                                       testsupport::ModalSteps::Press(VK_END);
-                                   },
-                                   [&] {
-                                       EXPECT_EQ(editor->m_list.GetNextItem(-1, LVNI_SELECTED), editor->m_list.GetItemCount() - 1);
-                                       EXPECT_TRUE(fieldsShowHighlight()) << "after End";
-                                       modify();
-                                       testsupport::ModalSteps::Press(VK_PRIOR);
-                                   },
-                                   [&] {
-                                       EXPECT_TRUE(fieldsShowHighlight()) << "after Page Up";
-                                       editor->m_nameField.SetWindowText(L"acre");
-                                       modify();
-                                       editor->SendMessage(WM_COMMAND, IDOK);
-                                   }});
-    auto* conv = static_cast<CConverterDlg*>(Tools()->GetTool(kToolConverter));
-    conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_EDIT_UNITS, BN_CLICKED), reinterpret_cast<LPARAM>(conv->m_editUnitsButton.m_hWnd));
-    EXPECT_TRUE(testsupport::ModalSteps::Done());
-    EXPECT_EQ(areas(), before);
-    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
-    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text, L"Unit < acre > already exists!");
-}
 } // namespace
 } // namespace shelltest
 

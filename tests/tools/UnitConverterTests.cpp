@@ -339,6 +339,20 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     EXPECT_EQ(conv->ResultScrollOffset, 0);
     EXPECT_EQ(std::wstring(conv->ResultText), L"0.0656167979002625");
     EXPECT_EQ(Text(conv->m_resultField), L"0.0656167979003");
+    // A category change, the units reloaded and Clear each replace what the arrows scroll.
+    const std::function<void()> changes[] = {[&] { Choose(conv->m_category, 0); }, [&] { conv->ReloadUnits(); },
+                                             [&] { conv->SendMessage(WM_COMMAND, IDC_CONVERTER_CLEAR); }};
+    for (const auto& change : changes) {
+        Choose(conv->m_category, 1);
+        ChooseUnit(conv->m_fromList, L"cm - Centimeter");
+        ChooseUnit(conv->m_toList, L"Feet");
+        SetValue(L"-1");
+        tapAt(arrows.forward);
+        EXPECT_EQ(Text(conv->m_resultField), L"...0328083989501312") << "the sign scrolled out, marked";
+        change();
+        tapAt(arrows.forward);
+        EXPECT_TRUE(Text(conv->m_resultField) == std::wstring(conv->ResultText) && conv->ResultText.GetLength() <= 2);
+    }
 }
 
 TEST_F(ConverterTest, ACategoryWithoutUnitsShowsNoResult) {
