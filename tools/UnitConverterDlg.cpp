@@ -374,7 +374,7 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         // near absolute zero, where that difference would show.
         if (!ConvertTemperature(f, t, std::wcstold(value.plain, nullptr), result)) {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
-            // The result before goes before the message says why there is none.
+            // The earlier result is gone before the message says why there is none.
             m_resultField.SetWindowText(L"0");
             ResultText = m_resultFitted = L"0";
             ResultScrollOffset = 0;
