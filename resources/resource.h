@@ -722,6 +722,8 @@
 #define IDS_REMINDER_IN_THE_PAST 33635
 #define IDS_ENTER_A_NAME 33636
 #define IDS_UNIT_VALUE_NOT_NUMBER 33637
+// The unit editor's Modify with no unit highlighted in its list
+#define IDS_UNIT_NONE_SELECTED 34200
 
 // Reminders refused because their time is over: one line naming each refused clock, and the
 // closing text when there are several

@@ -67,6 +67,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kResultWindow = 15; // characters the result field shows when scrolled
+// Characters of a scrolled result whose room its hidden-start mark "..." takes.
+constexpr int kHiddenStartMarkRoom = 2;
 constexpr int kListRows = 5;      // rows an open unit list shows at the least (every unit when fewer)
 // The characters of a result as "%.15g" writes it.
 constexpr const wchar_t* kResultCharacters = L"0123456789.e+-";
@@ -255,11 +257,15 @@ void CConverterDlg::OnSelchangeCategory() {
     m_valueField.GetWindowText(text);
     const TypedNumber value = ReadTypedNumber(text);
     m_value = value.value;
-    if (CategoryHasUnits() && value.state == TypedNumberState::Number) {
+    if (!CategoryHasUnits() || value.state != TypedNumberState::Number) {
+        ClearResult();
+    } else if (m_category.GetCurSel() == kTemperatureCategory) {
+        // The value converted to its own unit, told as any conversion tells it when it lies
+        // below absolute zero there.
+        Convert();
+    } else {
         m_resultValue = m_value; // from and to are the same unit now
         ShowResult();
-    } else {
-        ClearResult();
     }
     m_valueField.SetFocus();
     SetDropWidths();
@@ -368,9 +374,12 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         // near absolute zero, where that difference would show.
         if (!ConvertTemperature(f, t, value.plain, result)) {
             m_scratch.LoadString(IDS_BELOW_ABSOLUTE_ZERO);
-            if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
+            // The earlier result is gone before the message says why there is none.
             m_resultField.SetWindowText(L"0");
             ResultText = m_resultFitted = L"0";
+            ResultScrollOffset = 0;
+            InvalidateArrowBand();
+            if (tellBelowZero) MessageBox(m_scratch, nullptr, MB_OK);
         } else {
             m_resultValue = result;
             ShowResult();
@@ -401,6 +410,10 @@ void CConverterDlg::ShowResult() {
     m_resultFitted = std::isfinite(m_resultValue) ? LanguageNumberText(FormatResultWithin(m_resultValue, kResultWindow))
                                                   : WholeResultText();
     m_resultField.SetWindowText(m_resultFitted);
+    // The arrows scroll this result from its start, never the text of one shown before.
+    ResultText = WholeResultText();
+    ResultScrollOffset = 0;
+    InvalidateArrowBand();
 }
 
 CString CConverterDlg::WholeResultText() {
@@ -512,9 +525,14 @@ CConverterDlg::ResultArrows CConverterDlg::GetResultArrows() const {
 }
 
 void CConverterDlg::ShowResultText() {
-    // From its first character the result shows as it fits; moved on, as the arrows move it.
-    m_resultField.SetWindowText(ResultScrollOffset == 0 && !m_resultFitted.IsEmpty() ? m_resultFitted
-                                                                                     : ResultText.Mid(ResultScrollOffset));
+    // From its first character the result shows as it fits. Moved on, its hidden start is marked
+    // with "...", which takes the room of the first characters after it: a sign or leading digits
+    // that scrolled out never leave what shows reading as another number.
+    if (ResultScrollOffset == 0) return m_resultField.SetWindowText(m_resultFitted.IsEmpty() ? ResultText : m_resultFitted);
+    CString rest = ResultText.Mid(ResultScrollOffset + kHiddenStartMarkRoom);
+    // A decimal point right after the mark would read as a fourth dot of it: it goes with the start.
+    if (rest.Left(1) == L".") rest = rest.Mid(1);
+    m_resultField.SetWindowText(L"..." + rest);
 }
 
 void CConverterDlg::ScrollResultForward() {

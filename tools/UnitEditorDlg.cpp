@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CUnitEditDlg, CDialog)
     ON_EN_CHANGE(IDC_UNIT_NAME, &CUnitEditDlg::OnChangeName)
     ON_CBN_SELCHANGE(IDC_UNIT_CATEGORY, &CUnitEditDlg::OnCategoryChange)
     ON_NOTIFY(NM_CLICK, IDC_UNIT_LIST, &CUnitEditDlg::OnClickList)
+    ON_NOTIFY(LVN_ITEMCHANGED, IDC_UNIT_LIST, &CUnitEditDlg::OnItemChangedList)
     ON_BN_CLICKED(IDC_UNIT_ADD, &CUnitEditDlg::OnAdd)
     ON_BN_CLICKED(IDC_UNIT_MODIFY, &CUnitEditDlg::OnModify)
     ON_BN_CLICKED(IDC_UNIT_REMOVE, &CUnitEditDlg::OnRemove)
@@ -126,6 +127,7 @@ BOOL CUnitEditDlg::OnInitDialog() {
     ListCategory(0);
 
     m_factorField.SetWindowText(L"0");
+    m_rowFactor = L"0";
     m_sipFlags = ReadSipFlags();
     m_listedCategory = 0;
     AdjustComboDropHeight(&m_category, 8);
@@ -215,14 +217,29 @@ bool CUnitEditDlg::AddUnit(int keyNumber, CString name, CString factor) {
             added = true;
         }
     } else {
-        CString text, after;
-        text.LoadString(IDS_UNIT_EXISTS_BEFORE);
-        after.LoadString(IDS_UNIT_EXISTS_AFTER);
-        MessageBox(text + QuotedText(name) + after, nullptr, MB_OK);
+        TellUnitExists(name);
     }
     m_units.SeekToIndex(static_cast<DWORD>(CategoryStart(keyNumber)));
     if (added) ListCategory(m_category.GetCurSel());
     return added;
+}
+
+void CUnitEditDlg::TellUnitExists(const CString& name) {
+    CString text, after;
+    text.LoadString(IDS_UNIT_EXISTS_BEFORE);
+    after.LoadString(IDS_UNIT_EXISTS_AFTER);
+    MessageBox(text + QuotedText(name) + after, nullptr, MB_OK);
+}
+
+bool CUnitEditDlg::NameOfAnotherRow(const CString& name, int row) {
+    // Names are told apart as the lists show them: in any letter case, blanks around them unseen.
+    const CString wanted = WithoutBlanksAround(name);
+    auto same = [&](int i) { return WithoutBlanksAround(m_list.GetItemText(i, 0)).CompareNoCase(wanted) == 0; };
+    // The row's own name is the same unit's, even where an older program left a second unit of it.
+    if (same(row)) return false;
+    for (int i = 0; i < m_list.GetItemCount(); ++i)
+        if (same(i)) return true;
+    return false;
 }
 
 bool CUnitEditDlg::RemoveUnit(CString keyText, CString name) {
@@ -296,41 +313,84 @@ void CUnitEditDlg::OnRemove() {
 }
 
 void CUnitEditDlg::OnModify() {
-    int row = m_list.GetSelectionMark();
-    int key = KeyOfComboIndex(m_category.GetCurSel());
-    // Without a selected row there is nothing to rewrite (the index would name a unit of the
-    // category before).
-    if (row < 0 || row >= CategoryCounts[key]) return;
+    // The unit the user sees highlighted, and only it: the selection mark stays on a row the
+    // highlight has left (a tap beside the rows clears the highlight, not the mark).
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    const int key = KeyOfComboIndex(m_category.GetCurSel());
+    // Without a highlighted row there is nothing to rewrite (the index would name a unit of the
+    // category before): the user is told so.
+    if (row < 0 || row >= CategoryCounts[key]) {
+        m_scratch.LoadString(IDS_UNIT_NONE_SELECTED);
+        MessageBox(m_scratch, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     CString name, factor;
     m_nameField.GetWindowText(name);
     m_factorField.GetWindowText(factor);
+    // The fields as the row shows them: the unit stays as it is stored, to the letter.
+    if (name == m_list.GetItemText(row, 0) && factor == m_list.GetItemText(row, 1)) return;
     if (RefuseUnitFields(name, factor)) return;
+    // Two units of one name could not be told apart in the converter's lists.
+    if (NameOfAnotherRow(name, row)) return TellUnitExists(name);
     m_units.UpdateUnit(static_cast<DWORD>(CategoryStart(key) + row), KeyText(key), name, factor);
     m_listedCategory = -1;
     CWaitCursor wait;
     OnCategoryChange();
+    // The rewritten unit stays highlighted, its fields as stored.
+    if (row < m_list.GetItemCount()) {
+        m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        m_list.SetSelectionMark(row);
+        m_list.EnsureVisible(row, FALSE);
+    }
 }
 
 // [SECTION] Fields and list taps
 
 void CUnitEditDlg::OnChangeName() {
+    if (m_bFillingFields) return; // the name of the row the highlight moved to
+    // A name typed over the highlighted unit's renames that unit: the highlight stays on it, so
+    // that Modify never rewrites another unit the typed text happens to name.
+    if (m_list.GetNextItem(-1, LVNI_SELECTED) >= 0) return;
     UpdateData(TRUE);
     LVFINDINFO find{};
     find.flags = LVFI_STRING;
     find.psz = m_name;
     int row = m_list.FindItem(&find, -1);
     if (row < 0) return; // a name of no row leaves the selection as it is
+    m_bTypingName = true;
     m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    m_bTypingName = false;
     m_list.SetSelectionMark(row); // Modify rewrites the row the user sees selected
     m_list.EnsureVisible(row, FALSE);
 }
 
-void CUnitEditDlg::OnClickList(NMHDR*, LRESULT* pResult) {
-    int row = m_list.GetSelectionMark();
-    if (row >= 0) {
-        m_nameField.SetWindowText(m_list.GetItemText(row, 0));
-        m_factorField.SetWindowText(m_list.GetItemText(row, 1));
+void CUnitEditDlg::ShowUnitOfRow(int row) {
+    if (row < 0 || row >= m_list.GetItemCount()) return;
+    CString factor;
+    m_factorField.GetWindowText(factor);
+    m_bFillingFields = true;
+    // A name typed in the field keeps its letters; the factor follows the row unless the user
+    // typed one.
+    if (!m_bTypingName) m_nameField.SetWindowText(m_list.GetItemText(row, 0));
+    if (!m_bTypingName || factor == m_rowFactor) {
+        m_rowFactor = m_list.GetItemText(row, 1);
+        m_factorField.SetWindowText(m_rowFactor);
     }
+    m_bFillingFields = false;
+}
+
+// Wherever the highlight goes (a tap, the arrows, Home, End, the page keys), the fields show
+// the unit it stands on, so that Modify rewrites the unit the user sees with what the user sees.
+void CUnitEditDlg::OnItemChangedList(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+        ShowUnitOfRow(change->iItem);
+}
+
+void CUnitEditDlg::OnClickList(NMHDR*, LRESULT* pResult) {
+    // A tap on the row already highlighted brings its unit back into the fields.
+    ShowUnitOfRow(m_list.GetNextItem(-1, LVNI_SELECTED));
     *pResult = 0;
 }
 

@@ -73,6 +73,7 @@ protected:
     afx_msg void OnChangeName();
     afx_msg void OnCategoryChange();
     afx_msg void OnClickList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemChangedList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAdd();
     afx_msg void OnModify();
     afx_msg void OnRemove();
@@ -99,6 +100,17 @@ private:
     int ScrollRange() const;
     void ScrollTo(int position);
     static DWORD ReadSipFlags();
+    // The name and factor of a row into the fields.
+    void ShowUnitOfRow(int row);
+    // "Unit < name > already exists!"
+    void TellUnitExists(const CString& name);
+    // True when a row other than row already has the name (in any letter case, blanks around it
+    // aside).
+    bool NameOfAnotherRow(const CString& name, int row);
+
+    bool m_bFillingFields = false; // while a row's unit is written into the fields
+    bool m_bTypingName = false;    // while the typed name moves the highlight
+    CString m_rowFactor;           // the factor a row last put into its field
 
     CFont m_controlFont;
 };

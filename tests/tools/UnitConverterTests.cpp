@@ -339,12 +339,12 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     CConverterDlg::ResultArrows arrows = conv->GetResultArrows();
     tapAt(arrows.forward);
     EXPECT_EQ(conv->ResultScrollOffset, 1);
-    EXPECT_EQ(Text(conv->m_resultField), full.substr(1));
+    EXPECT_EQ(Text(conv->m_resultField), L"..." + full.substr(3)); // the hidden start marked
     tapAt(arrows.forward);
     tapAt(arrows.forward);
     tapAt(arrows.forward); // the last 15 characters are showing: no further
     EXPECT_EQ(conv->ResultScrollOffset, 3);
-    EXPECT_EQ(Text(conv->m_resultField), full.substr(3));
+    EXPECT_EQ(Text(conv->m_resultField), L"..." + full.substr(5));
     tapAt(arrows.back);
     EXPECT_EQ(conv->ResultScrollOffset, 2);
     tapAt(arrows.back);
@@ -357,6 +357,20 @@ TEST_F(ConverterTest, LongResultScrollsByTheArrows) {
     EXPECT_EQ(conv->ResultScrollOffset, 0);
     EXPECT_EQ(std::wstring(conv->ResultText), L"0.0656167979002625");
     EXPECT_EQ(Text(conv->m_resultField), L"0.0656167979003");
+    // A category change, the units reloaded and Clear each replace what the arrows scroll.
+    const std::function<void()> changes[] = {[&] { Choose(conv->m_category, 0); }, [&] { conv->ReloadUnits(); },
+                                             [&] { conv->SendMessage(WM_COMMAND, IDC_CONVERTER_CLEAR); }};
+    for (const auto& change : changes) {
+        Choose(conv->m_category, 1);
+        ChooseUnit(conv->m_fromList, L"cm - Centimeter");
+        ChooseUnit(conv->m_toList, L"Feet");
+        SetValue(L"-1");
+        tapAt(arrows.forward);
+        EXPECT_EQ(Text(conv->m_resultField), L"...0328083989501312") << "the sign scrolled out, marked";
+        change();
+        tapAt(arrows.forward);
+        EXPECT_TRUE(Text(conv->m_resultField) == std::wstring(conv->ResultText) && conv->ResultText.GetLength() <= 2);
+    }
 }
 
 TEST_F(ConverterTest, ACategoryWithoutUnitsShowsNoResult) {
@@ -513,7 +527,6 @@ protected:
     static void ExpectFifteenShow(CEdit& field) {
         CString text;
         field.GetWindowText(text);
-        text = text.Left(15);
         CClientDC dc(&field);
         CFont* old = dc.SelectObject(field.GetFont());
         const int need = dc.GetTextExtent(text).cx;
@@ -583,7 +596,7 @@ TEST_F(ConverterShapesTest, ResultShowsFifteenCharactersAndTheUnitListsOpenWithR
             for (size_t step = 0; step < full.size(); ++step) conv->ScrollResultForward();
             CString shown;
             conv->m_resultField.GetWindowText(shown);
-            EXPECT_EQ(std::wstring(shown), full.substr(full.size() - 15)); // the last character too
+            EXPECT_EQ(std::wstring(shown), L"..." + full.substr(full.size() - 13)); // the last character too
             ExpectFifteenShow(conv->m_resultField);
             ExpectRoomyList(conv->m_fromList);
             ExpectRoomyList(conv->m_toList);

@@ -222,6 +222,7 @@ TEST_F(UnitEditorTest, RemoveAsksAndModifyStillFindsItsRowAfterwards) {
 
 TEST_F(UnitEditorTest, TypedNameSelectsItsRowAndModifyWithoutARowChangesNothing) {
     std::vector<std::wstring> before = StoreNames(L"0");
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     Run([&](CUnitEditDlg& dlg) {
         dlg.m_nameField.SetWindowText(L"Nothing Like It");
         Click(dlg, dlg.m_modifyButton); // no row chosen yet
@@ -233,7 +234,8 @@ TEST_F(UnitEditorTest, TypedNameSelectsItsRowAndModifyWithoutARowChangesNothing)
         EXPECT_GE(dlg.m_list.GetTopIndex() + dlg.m_list.GetCountPerPage(), last + 1); // scrolled into view
     });
     EXPECT_EQ(StoreNames(L"0"), before);
-    EXPECT_TRUE(device::ui::MessageBoxRecords().empty());
+    ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u); // Modify says it changed nothing
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text.rfind(L"No unit is selected", 0), 0u);
 }
 
 TEST_F(UnitEditorTest, AFullCategoryTakesNoMoreUnits) {
@@ -294,18 +296,32 @@ TEST_F(UnitEditorTest, UnitsOfADamagedCategoryKeyLeaveTheOtherCategoriesWhole) {
     EXPECT_EQ(StoreNames(L"10"), std::vector<std::wstring>{L"Stray between"});
 }
 
-TEST_F(UnitEditorTest, ConverterReloadsWhatTheEditorStored) {
+TEST_F(UnitEditorTest, ModifyRewritesOnlyTheHighlightedUnitAndTheConverterReloadsWhatWasStored) {
     CreatePage();
     m_page.OpenTool(kToolConverter);
     auto* conv = static_cast<CConverterDlg*>(m_page.GetTool(kToolConverter));
     conv->m_category.SetCurSel(6);
     conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_CATEGORY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(conv->m_category.m_hWnd));
+    device::ui::ScriptMessageBoxAnswers({IDOK});
     Run(
         [&](CUnitEditDlg& dlg) {
             ChooseCategory(dlg, 5);
             dlg.m_nameField.SetWindowText(L"Talent");
             dlg.m_factorField.SetWindowText(L"26");
             Click(dlg, dlg.m_addButton);
+            // End moves the highlight and the fields with it; Modify refuses another unit's name.
+            const std::vector<std::wstring> names = Column(dlg.m_list, 0), factors = Column(dlg.m_list, 1);
+            TapRow(dlg, 1);
+            device::ui::InjectKey(VK_END, true);
+            device::ui::PumpUntilIdle();
+            CString name, factor;
+            dlg.m_nameField.GetWindowText(name), dlg.m_factorField.GetWindowText(factor);
+            EXPECT_EQ(std::wstring(name) + L" " + factor.GetString(), names.back() + L" " + factors.back());
+            Click(dlg, dlg.m_modifyButton);
+            dlg.m_nameField.SetWindowText(names[1].c_str());
+            Click(dlg, dlg.m_modifyButton);
+            ChooseCategory(dlg, 0), ChooseCategory(dlg, 5); // listed again from the store
+            EXPECT_TRUE(Column(dlg.m_list, 0) == names && Column(dlg.m_list, 1) == factors);
         },
         [&] {
             conv->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CONVERTER_EDIT_UNITS, BN_CLICKED),
@@ -315,6 +331,8 @@ TEST_F(UnitEditorTest, ConverterReloadsWhatTheEditorStored) {
     ASSERT_GE(talent, 0);
     EXPECT_EQ(conv->m_category.GetCurSel(), 6);
     EXPECT_EQ(std::wstring(UnitTableOfCategory(6)->entries[talent].factor), L"26");
+    const auto told = device::ui::MessageBoxRecords();
+    EXPECT_TRUE(told.size() == 1 && told[0].text.find(L"already exists") != std::wstring::npos);
 }
 
 // A device with no room from the start: the converter shows and converts with the built-in units
