@@ -202,11 +202,10 @@ void CUnitEditDlg::OnCategoryChange() {
 
 bool CUnitEditDlg::AddUnit(int keyNumber, CString name, CString factor) {
     if (keyNumber < 0 || keyNumber > 6 || keyNumber == kTemperatureCategory) return false;
-    LVFINDINFO find{};
-    find.flags = LVFI_STRING;
-    find.psz = name;
     bool added = false;
-    if (m_list.FindItem(&find, -1) < 0) {
+    // A new unit may not take a name the list already shows, in any letter case or with blanks
+    // around it ("acre" beside the stored "acre "), as a renamed one may not.
+    if (!NameOfAnotherRow(name, -1)) {
         if (CategoryCounts[keyNumber] >= kUnitTableSize) {
             CString text;
             text.Format(L"This category already holds %d units.", kUnitTableSize);
@@ -235,8 +234,9 @@ bool CUnitEditDlg::NameOfAnotherRow(const CString& name, int row) {
     // Names are told apart as the lists show them: in any letter case, blanks around them unseen.
     const CString wanted = WithoutBlanksAround(name);
     auto same = [&](int i) { return WithoutBlanksAround(m_list.GetItemText(i, 0)).CompareNoCase(wanted) == 0; };
-    // The row's own name is the same unit's, even where an older program left a second unit of it.
-    if (same(row)) return false;
+    // The row's own name is the same unit's, even where an older program left a second unit of it
+    // (no row, -1, has none).
+    if (row >= 0 && same(row)) return false;
     for (int i = 0; i < m_list.GetItemCount(); ++i)
         if (same(i)) return true;
     return false;

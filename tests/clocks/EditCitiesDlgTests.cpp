@@ -421,8 +421,10 @@ TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheR
             Select(dlg, 2);
             Click(dlg, IDC_EDIT_CITY_DELETE);
         });
-        if (answer == IDNO) EXPECT_EQ(reminder(), L"2010-05-05 11:45:00 Tokyo:  20h45, 5/5/2010   \n\n\nDinner");
-        if (answer == IDNO) EXPECT_EQ(Stored(), (std::array<int, 6>{0, 2, 0, 1, 2, 0}));
+        if (answer == IDNO) {
+            EXPECT_EQ(reminder(), L"2010-05-05 11:45:00 Tokyo:  20h45, 5/5/2010   \n\n\nDinner");
+            EXPECT_EQ(Stored(), (std::array<int, 6>{0, 2, 0, 1, 2, 0}));
+        }
     }
     EXPECT_EQ(BoxTexts().at(0), L"Delete Tokyo?\n\nThe home clock then shows Toamasina.\n\nClock 3 then shows "
                                 L"Toamasina.\nIts reminder moves from\nTokyo:  20h45, 5/5/2010\nto\nToamasina:  "

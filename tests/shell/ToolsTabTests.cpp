@@ -970,7 +970,7 @@ TEST_F(ToolsTabTest, LongValuesLeftShowFromTheirStartWholeOrMarked) {
             field->GetParent()->ShowWindow(SW_SHOW);
             device::ui::SetSipUp(true);
             const HFONT usual = reinterpret_cast<HFONT>(field->SendMessage(WM_GETFONT));
-            for (const std::wstring typed : {std::wstring(L"1234567890123456"),
+            for (const std::wstring& typed : {std::wstring(L"1234567890123456"),
                                              std::wstring(L"12345678901234567890"), std::wstring(60, L'7')}) {
                 field->SetFocus();
                 field->SetSel(0, -1);

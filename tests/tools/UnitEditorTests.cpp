@@ -105,7 +105,7 @@ TEST_F(UnitEditorTest, AddRefusesANameShownInAnyCaseAndStoresANewOne) {
     device::ui::ScriptMessageBoxAnswers({IDOK});
     Run([&](CUnitEditDlg& dlg) {
         ChooseCategory(dlg, 1);
-        dlg.m_nameField.SetWindowText(L"FEET");
+        dlg.m_nameField.SetWindowText(L"FEET ");
         dlg.m_factorField.SetWindowText(L"0.3");
         Click(dlg, dlg.m_addButton);
         EXPECT_EQ(StoreNames(L"1"), before);
@@ -120,7 +120,7 @@ TEST_F(UnitEditorTest, AddRefusesANameShownInAnyCaseAndStoresANewOne) {
         EXPECT_EQ(std::wstring(name), L"Verst");
     });
     ASSERT_EQ(device::ui::MessageBoxRecords().size(), 1u);
-    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text, L"Unit < FEET > already exists!");
+    EXPECT_EQ(device::ui::MessageBoxRecords()[0].text, L"Unit < FEET  > already exists!");
     std::vector<std::wstring> after = StoreNames(L"1");
     EXPECT_EQ(after.size(), before.size() + 1);
     EXPECT_NE(std::find(after.begin(), after.end(), L"Verst"), after.end());
