@@ -14,10 +14,10 @@ import argparse
 import datetime as dt
 import os
 import re
-import zoneinfo
 
 import tzsource
 from datacommon import DATA, REPO, AtomicWriter, fail, require_file, run_main
+from gen_dst_table import offset_minutes, read_cities
 
 TABLE = os.path.join(REPO, "tools", "DialCodeTables.cpp")
 ROW_COUNT = 244
@@ -113,15 +113,6 @@ ZONES = {
 ROW = re.compile(r'^(\s*\{"([^"]*)", "[^"]*", ")([^"]*)("\},)$')
 
 
-def hhmm_minutes(text):
-    """Minutes east of UTC of a list offset (HhmmOffset: whole hours up to 100, else hhmm)."""
-    value = int(text)
-    if abs(value) <= 100:
-        return value * 60
-    sign = -1 if value < 0 else 1
-    return sign * (abs(value) // 100 * 60 + abs(value) % 100)
-
-
 def offset_text(minutes):
     sign = "-" if minutes < 0 else "+"
     hours, rest = divmod(abs(minutes), 60)
@@ -130,27 +121,16 @@ def offset_text(minutes):
 
 def read_list():
     """The list's year and, per country, each city's standard offset in minutes."""
-    with open(require_file(os.path.join(DATA, "cities.lst"), "made by gen_lists.py"), encoding="latin-1") as f:
-        lines = f.read().split("\n")
-    year = re.search(r";year (\d{4});", lines[0])
-    if not year:
-        fail("cities.lst names no year")
+    year, cities = read_cities(require_file(os.path.join(DATA, "cities.lst"), "made by gen_lists.py"))
     countries = {}
-    for line in lines[2:]:
-        fields = line.split(";")
-        if len(fields) < 11 or fields[1] == ">":  # the end marker
-            break
-        countries.setdefault(fields[2], {})[fields[1]] = hhmm_minutes(fields[5])
-    return int(year.group(1)), countries
+    for _, name, country, _, offset, _ in cities:
+        countries.setdefault(country, {})[name] = offset_minutes(offset)
+    return year, countries
 
 
 def zone_standard_minutes(zone, year):
     """The offset of a day of the year on which the zone keeps no daylight saving."""
-    tzsource.folder()  # zoneinfo reads the carried tzdata
-    try:
-        tz = zoneinfo.ZoneInfo(zone)
-    except (zoneinfo.ZoneInfoNotFoundError, ValueError):
-        fail(f"no zone {zone} in the carried tzdata")
+    tz = tzsource.zone(zone)  # read from the carried tzdata, never the machine's
     for month in range(1, 13):
         day = dt.datetime(year, month, 15, 12, tzinfo=tz)
         if not day.dst():
