@@ -4,12 +4,14 @@
 #include "platform/base/Utf8.h"
 #include "platform/framework/File.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 // The file's lines without their ends: CR LF, a bare LF and a bare CR each end a line, as
-// editors on any system write them; none left at the end of the text.
+// editors on any system write them, and so do CRs before an LF (a CR LF file converted once
+// more); none left at the end of the text.
 class LineReader {
 public:
     explicit LineReader(const std::wstring& text) : m_text(text) {}
@@ -18,9 +20,8 @@ public:
         size_t end = m_text.find_first_of(L"\r\n", m_pos);
         if (end == std::wstring::npos) end = m_text.size();
         std::wstring line = m_text.substr(m_pos, end - m_pos);
-        m_pos = end;
-        if (m_pos < m_text.size() && m_text[m_pos] == L'\r') ++m_pos;
-        if (m_pos < m_text.size() && m_text[m_pos] == L'\n') ++m_pos;
+        const size_t lf = m_text.find_first_not_of(L'\r', end);
+        m_pos = lf < m_text.size() && m_text[lf] == L'\n' ? lf + 1 : std::min(end + 1, m_text.size());
         return line;
     }
 

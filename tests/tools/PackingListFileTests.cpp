@@ -94,6 +94,8 @@ TEST(PackingListFile, EveryLineEndReadsWholeAndOddFilesLoseNothing) {
         EXPECT_FALSE(damaged) << kind;
         EXPECT_EQ(FormatPackingList(data), ">\r\nAll\r\n*\r\nAll Items\r\nPassport1\r\nSocks0\r\n*\r\nBag\r\nHat0\r\n<") << kind;
     }
+    // CRs before an LF end one line: a CR LF file whose ends were converted once more.
+    EXPECT_EQ(FormatPackingList(Parse(">\r\r\nAll\r\r\n*\r\r\nBag\r\r\nHat1\r\r\n<")), ">\r\nAll\r\n*\r\nBag\r\nHat1\r\n<");
     const std::string longItem(10000, 'x');
     PackData data;
     bool damaged = false;
