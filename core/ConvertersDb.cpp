@@ -138,10 +138,10 @@ void CConvertersDb::CorrectBuiltInFactors() {
     // take them is tried again at the next opening. Nobody asked for them, so a store that
     // refuses them (full, held) is not told as a change the user lost: the old factor stays.
     CCeDBDatabase::AllOrNothing([&] {
-        for (DWORD i = 0;; ++i) {
-            const CString category = GetCategory(i);
-            if (category.IsEmpty()) break;
-            const CString name = GetUnitName(i), factor = GetFactor(i);
+        // Every record, a damaged one with no category among them (sorted first) included.
+        const DWORD count = m_db.GetRecordCount();
+        for (DWORD i = 0; i < count; ++i) {
+            const CString category = GetCategory(i), name = GetUnitName(i), factor = GetFactor(i);
             for (const CorrectedUnit& unit : kCorrectedUnits) {
                 // A correction made before stays made: a unit the user set back since is the user's.
                 if (unit.revision <= done || category != unit.category || name != unit.name || factor != unit.oldFactor)

@@ -281,6 +281,7 @@ TEST_F(ConvertersDb, FactorsOffTheirDefinitionAreCorrectedOnceWhereTheOldProgram
     for (DWORD i = 0; i < 350; ++i)
         if (const CString name = db.GetUnitName(i); old.count(std::wstring(name)))
             db.UpdateUnit(i, L"", name, old.at(std::wstring(name)).c_str());
+    ASSERT_TRUE(db.AddUnit(L"", L"Stray", L"1")); // a damaged key, sorted first, hides no unit after it
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue, 1);
     db.Open();
     const std::map<std::wstring, std::wstring> now = {{L"Fth(Fm) - Fathom", L"1.8288"},
