@@ -84,6 +84,8 @@ const CorrectedUnit kCorrectedUnits[] = {
     {2, L"5", L"board foot", L"0.028316846711688311688311688311688"},
     {2, L"5", L"Pipe [UK]", L"4.2093425925925925925925925925926e-5"},
     {2, L"5", L"Quart [US, dry]", L"0.0011122095"},
+    // Thirty-six square feet.
+    {3, L"0", L"square fathom", L"3.3445228"},
 };
 
 // The factor the built-in table gives the unit.
