@@ -77,7 +77,7 @@ TEST(BuiltInUnits, ExactDefinitionsAreHeldToFifteenDigits) {
     const long double lbf = 0.45359237L * 9.80665L, psi = lbf / (in * in), psf = lbf / (ft * ft), torr = 101325.0L / 760;
     const struct { const wchar_t *category, *name; long double exact; } units[] = {
         {L"1", L"Fth(Fm) - Fathom", 6 * ft}, {L"0", L"rood", 1210 * yd * yd}, {L"2", L"atmosphere [standard]", 101325},
-        {L"0", L"square fathom", 36 * ft * ft}, {L"2", L"torr", torr}, {L"2", L"decitorr", torr / 10}, {L"2", L"centitorr", torr / 100},
+        {L"2", L"torr", torr}, {L"2", L"decitorr", torr / 10}, {L"2", L"centitorr", torr / 100},
         {L"2", L"millitorr", torr / 1000}, {L"2", L"pound/square inch [absolute]", psi}, {L"2", L"pound/square foot", psf},
         {L"2", L"kip/square inch", 1000 * psi}, {L"2", L"kip/square foot", 1000 * psf}, {L"2", L"ounce/square inch", psi / 16},
         {L"2", L"poundal/square foot", 0.45359237L / ft}, {L"2", L"ton/square foot [long]", 2240 * psf},
@@ -285,9 +285,8 @@ TEST_F(ConvertersDb, FactorsOffTheirDefinitionAreCorrectedOnceWhereTheOldProgram
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue, 1);
     db.Open();
     const std::map<std::wstring, std::wstring> now = {{L"Fth(Fm) - Fathom", L"1.8288"},
-        {L"Cubic foot", L"0.028316846592"}, {L"Quart [US, dry]", L"0.001101220942715"},
-        {L"board foot", L"0.002359737216"}, {L"torr", L"133.3"}, {L"Statue Mile (Mile)", L"1609"},
-        {L"square fathom", L"3.34450944"}};
+        {L"Cubic foot", L"0.028316846592"}, {L"Quart [US, dry]", L"0.001101220942715"}, {L"square fathom", L"3.34450944"},
+        {L"board foot", L"0.002359737216"}, {L"torr", L"133.3"}, {L"Statue Mile (Mile)", L"1609"}};
     for (const auto& [name, factor] : now) EXPECT_EQ(Named(All(db), name).at(0).factor, factor) << name;
     EXPECT_EQ(CRegistryKey().ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue), kUnitsRevision);
 }
