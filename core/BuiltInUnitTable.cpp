@@ -70,7 +70,7 @@ const BuiltInUnit BuiltInUnitTable[kBuiltInUnitCount] = {
     {L"0", L"square cubit", L"0.20903184"},
     {L"0", L"square decimeter", L"0.01"},
     {L"0", L"square dekameter", L"100"},
-    {L"0", L"square fathom", L"3.3445228"},
+    {L"0", L"square fathom", L"3.34450944"},
     {L"0", L"square foot", L"0.09290304"},
     {L"0", L"square foot [survey]", L"0.092903412"},
     {L"0", L"square furlong", L"40468.726"},
@@ -325,7 +325,7 @@ const BuiltInUnit BuiltInUnitTable[kBuiltInUnitCount] = {
     {L"5", L"Quart [Germany]", L"0.00114504"},
     {L"5", L"Quart [ancient hebrew]", L"0.00108"},
     {L"5", L"Quart [UK]", L"0.0011365225"},
-    // Two US dry pints of 0.000550610475 cubic metres
+    // Two US dry pints of 0.0005506104713575 cubic metres
     {L"5", L"Quart [US, dry]", L"0.001101220942715"},
     {L"5", L"Quart [US, liquid]", L"0.000946352946"},
     {L"5", L"Quarter [UK, liquid]", L"0.29094976"},

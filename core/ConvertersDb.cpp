@@ -84,6 +84,8 @@ const CorrectedUnit kCorrectedUnits[] = {
     {2, L"5", L"board foot", L"0.028316846711688311688311688311688"},
     {2, L"5", L"Pipe [UK]", L"4.2093425925925925925925925925926e-5"},
     {2, L"5", L"Quart [US, dry]", L"0.0011122095"},
+    // Thirty-six square feet.
+    {3, L"0", L"square fathom", L"3.3445228"},
 };
 
 // The factor the built-in table gives the unit.
@@ -138,10 +140,10 @@ void CConvertersDb::CorrectBuiltInFactors() {
     // take them is tried again at the next opening. Nobody asked for them, so a store that
     // refuses them (full, held) is not told as a change the user lost: the old factor stays.
     CCeDBDatabase::AllOrNothing([&] {
-        for (DWORD i = 0;; ++i) {
-            const CString category = GetCategory(i);
-            if (category.IsEmpty()) break;
-            const CString name = GetUnitName(i), factor = GetFactor(i);
+        // Every record, a damaged one with no category among them (sorted first) included.
+        const DWORD count = m_db.GetRecordCount();
+        for (DWORD i = 0; i < count; ++i) {
+            const CString category = GetCategory(i), name = GetUnitName(i), factor = GetFactor(i);
             for (const CorrectedUnit& unit : kCorrectedUnits) {
                 // A correction made before stays made: a unit the user set back since is the user's.
                 if (unit.revision <= done || category != unit.category || name != unit.name || factor != unit.oldFactor)

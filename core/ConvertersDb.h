@@ -32,7 +32,7 @@ constexpr WORD kUnitPropFactor = 303;
 constexpr UINT kUnitCategoryFirstString = 32916;
 // DWORD under HKEY_LOCAL_MACHINE\Jorvana: the corrections of built-in factors the store has had.
 constexpr LPCWSTR kUnitsRevisionValue = L"unitsrev";
-constexpr DWORD kUnitsRevision = 2;
+constexpr DWORD kUnitsRevision = 3;
 
 class CConvertersDb {
 public:

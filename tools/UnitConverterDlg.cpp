@@ -181,7 +181,6 @@ BOOL CConverterDlg::OnInitDialog() {
     m_category.SetCurSel(0);
 
     WriteValue(L"0");
-    m_resultField.SetWindowText(L"0");
     SetDropWidths();
     AdjustComboDropHeight(&m_category, 8);
     AdjustComboDropHeight(&m_fromList, 8);
@@ -383,17 +382,13 @@ void CConverterDlg::Convert(bool tellBelowZero) {
         } else {
             m_resultValue = result;
             ShowResult();
-            ResultText = WholeResultText();
         }
     } else {
         UnitTable* table = UnitTableOfCategory(c);
         if (!table || f < 0 || t < 0 || f >= table->count || t >= table->count) return ClearResult();
         m_resultValue = ConvertByFactor(m_value, table->entries[f].factor, table->entries[t].factor);
         ShowResult();
-        ResultText = WholeResultText();
     }
-    ResultScrollOffset = 0;
-    InvalidateArrowBand();
 
     if (m_valueField.GetModify() && !UndoAnnounced) {
         // The main window (the page container's parent) enables Edit > Undo.
@@ -431,24 +426,14 @@ void CConverterDlg::WriteValue(const CString& text) {
     Convert();
 }
 
-void CConverterDlg::ResetValue() {
-    WriteValue(L"0");
-    m_resultField.SetWindowText(L"0");
-    UpdateData(FALSE);
-    ShowResultText(); // within the field, as the conversion showed it
-    if (!CategoryHasUnits()) ClearResult();
-}
-
 void CConverterDlg::OnClear() {
-    m_value = 0;
-    m_resultValue = 0;
-    ResetValue();
+    WriteValue(L"0");
     HideToolsList(this);
 }
 
 void CConverterDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
     CDialog::OnShowWindow(bShow, nStatus);
-    if (m_valueField.GetSafeHwnd()) ResetValue();
+    if (m_valueField.GetSafeHwnd()) WriteValue(L"0");
 }
 
 void CConverterDlg::OnUpdateValue() { m_valueField.FilterEntry(); }

@@ -153,7 +153,6 @@ private:
     // The program's text in the value field (its start value, Clear, showing and hiding, Edit >
     // Cut): written as the field's own, never taken as the user's entry, and converted.
     void WriteValue(const CString& text);
-    void ResetValue(); // value "0" converted, result "0" (Clear, showing and hiding)
     void SelectAllValue();
 
     // Fonts handed to the controls; kept until the window goes.

@@ -275,16 +275,17 @@ TEST_F(ConvertersDb, FactorsOffTheirDefinitionAreCorrectedOnceWhereTheOldProgram
     const std::wstring cubicFoot = L"0.028316846711688311688311688311688";
     const std::map<std::wstring, std::wstring> old = {{L"Fth(Fm) - Fathom", L"1.83"}, {L"Cubic foot", cubicFoot},
         {L"Quart [US, dry]", L"0.00110122095"}, {L"board foot", cubicFoot}, {L"torr", L"133.3"},
-        {L"Statue Mile (Mile)", L"1609"}};
+        {L"Statue Mile (Mile)", L"1609"}, {L"square fathom", L"3.3445228"}};
     CConvertersDb db;
     db.Open();
     for (DWORD i = 0; i < 350; ++i)
         if (const CString name = db.GetUnitName(i); old.count(std::wstring(name)))
             db.UpdateUnit(i, L"", name, old.at(std::wstring(name)).c_str());
+    ASSERT_TRUE(db.AddUnit(L"", L"Stray", L"1")); // a damaged key, sorted first, hides no unit after it
     CRegistryKey().WriteDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue, 1);
     db.Open();
     const std::map<std::wstring, std::wstring> now = {{L"Fth(Fm) - Fathom", L"1.8288"},
-        {L"Cubic foot", L"0.028316846592"}, {L"Quart [US, dry]", L"0.001101220942715"},
+        {L"Cubic foot", L"0.028316846592"}, {L"Quart [US, dry]", L"0.001101220942715"}, {L"square fathom", L"3.34450944"},
         {L"board foot", L"0.002359737216"}, {L"torr", L"133.3"}, {L"Statue Mile (Mile)", L"1609"}};
     for (const auto& [name, factor] : now) EXPECT_EQ(Named(All(db), name).at(0).factor, factor) << name;
     EXPECT_EQ(CRegistryKey().ReadDword(HKEY_LOCAL_MACHINE, L"Jorvana", kUnitsRevisionValue), kUnitsRevision);
