@@ -272,11 +272,16 @@ void CCurrencyPanel::RecomputeTotals() {
 
 void CCurrencyPanel::ConvertFrom(int column) {
     // Only the user's entry converts its line, from what the user typed: never the page's own
-    // writing of a field, nor a refused key or text taken back.
+    // writing of a field, nor a refused key or text taken back. The page's writing changes no
+    // total either (the totals add the figures, not the fields' forms of them): whatever writes
+    // recomputes them once it is done.
+    bool entered = false;
     for (int line = 0; line < m_nLines; ++line) {
         CNumberEdit* field = m_fields[column][line];
         if (!field) continue;
-        switch (field->TakeEntry()) {
+        const CNumberEdit::Entry entry = field->TakeEntry();
+        entered |= entry != CNumberEdit::Entry::None;
+        switch (entry) {
         case CNumberEdit::Entry::None: continue;
         case CNumberEdit::Entry::TakenBack:
             // Left while still being typed: the line is again as it was before the typing began.
@@ -304,7 +309,7 @@ void CCurrencyPanel::ConvertFrom(int column) {
         m_converted[column][line].reset();
         ConvertLine(column, line);
     }
-    RecomputeTotals();
+    if (entered) RecomputeTotals();
 }
 
 void CCurrencyPanel::KeepLineBeforeTyping(int column, int line) {
