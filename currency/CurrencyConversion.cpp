@@ -244,10 +244,11 @@ void CCurrencyPanel::RecomputeTotals() {
     for (int column = 0; column < 3; ++column) {
         // The figures the lines hold, never the forms their cells show: a cell rounded to fit a
         // narrower column (the input panel up, another screen shape) would move the total across
-        // a half cent. A typed amount counts as typed, a converted one at its full value.
+        // a half cent. A typed amount counts as typed, a converted one as the figure it stands
+        // for, without the noise of its last bits: the same currency in two columns totals the same.
         std::vector<CString> figures;
         for (int line = 0; line < m_nLines; ++line)
-            figures.push_back(m_converted[column][line] ? ShortestText(*m_converted[column][line])
+            figures.push_back(m_converted[column][line] ? FigureText(*m_converted[column][line])
                                                         : ReadTypedNumber(FieldText(m_fields[column][line])).plain);
         const ExactDecimal sum = SumOfFigures(figures);
         // Measured in its cell's width less the pixel at each side where a column separator
