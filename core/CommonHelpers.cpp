@@ -169,7 +169,10 @@ CString FitTextWithEllipsis(CDC* dc, const CString& text, int width) {
 }
 
 CString QuotedText(const CString& typed) {
-    constexpr int kEnd = 12; // characters kept at each end of a long text
+    // Characters kept at each end of a long text: so many that a quoted figure, its quotes and a
+    // point after it fit one line of a message box on a 240-pixel screen beside the box's scroll
+    // bar. A figure the box had to break would read as two numbers ("...123456" and "7890").
+    constexpr int kEnd = 8;
     CString quoted = typed;
     for (wchar_t c : {L'\r', L'\n', L'\t'}) quoted.Replace(c, L' ');
     if (quoted.GetLength() <= 2 * kEnd + 3) return quoted;

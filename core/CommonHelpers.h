@@ -66,7 +66,7 @@ CString FitTextToWidth(CDC* dc, const CString& text, int width);
 CString FitTextWithEllipsis(HDC dc, const CString& text, int width);
 CString FitTextWithEllipsis(CDC* dc, const CString& text, int width);
 // A text the user typed as a message quotes it: on one line (line ends and tabs as blanks) and,
-// when long, only its start and end with "..." between ("123456789012...789012345678"), so that
+// when long, only its start and end with "..." between ("12345678...12345678"), so that
 // the message stays short enough to read.
 CString QuotedText(const CString& typed);
 // The text as a one-line control (a static of style SS_LEFTNOWORDWRAP) shows it in its own font

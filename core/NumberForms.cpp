@@ -85,6 +85,17 @@ std::vector<CString> FormsOf(double value, int decimals, int fewestDigits,
 
 } // namespace
 
+CString FigureText(double value) {
+    if (!std::isfinite(value)) return CString();
+    const double noise = 2 * (std::nextafter(std::abs(value), HUGE_VAL) - std::abs(value));
+    CString text;
+    for (int digits = kTrueDigits; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        text.Format(L"%.*g", digits, value);
+        if (std::abs(std::wcstod(text, nullptr) - value) <= noise) break;
+    }
+    return text;
+}
+
 std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits) {
     auto printed = [value](LPCWSTR format) {
         return [value, format](int digits) {

@@ -26,6 +26,12 @@ std::vector<CString> RoundedForms(double value, int decimals, int fewestDigits =
 std::vector<CString> RoundedForms(const ExactDecimal& value, int decimals, int fewestDigits = 0);
 // The significant digits a converted amount or a cross rate shows at least.
 inline constexpr int kFewestShownDigits = 3;
+// The decimal figure a computed number stands for: its text at 15 significant digits where that
+// lies within two units of its last binary place, else at 16, else at 17 (which reads back
+// exactly). The noise a multiplication and a division leave in the last bits goes (0.485 * 1.25
+// / 1.25 is the double 0.48499999999999993: "0.485"); every digit the number holds stays
+// ("2328128259992284", "1234.564999990473"). Empty for a value that is no number.
+CString FigureText(double value);
 
 // The first of forms that fits (fits says whether a text does), written in the program's
 // language; else the program's "Too large" text (also when there are no forms).

@@ -244,10 +244,11 @@ void CCurrencyPanel::RecomputeTotals() {
     for (int column = 0; column < 3; ++column) {
         // The figures the lines hold, never the forms their cells show: a cell rounded to fit a
         // narrower column (the input panel up, another screen shape) would move the total across
-        // a half cent. A typed amount counts as typed, a converted one at its full value.
+        // a half cent. A typed amount counts as typed, a converted one as the figure it stands
+        // for, without the noise of its last bits: the same currency in two columns totals the same.
         std::vector<CString> figures;
         for (int line = 0; line < m_nLines; ++line)
-            figures.push_back(m_converted[column][line] ? ShortestText(*m_converted[column][line])
+            figures.push_back(m_converted[column][line] ? FigureText(*m_converted[column][line])
                                                         : ReadTypedNumber(FieldText(m_fields[column][line])).plain);
         const ExactDecimal sum = SumOfFigures(figures);
         // Measured in its cell's width less the pixel at each side where a column separator
@@ -272,11 +273,16 @@ void CCurrencyPanel::RecomputeTotals() {
 
 void CCurrencyPanel::ConvertFrom(int column) {
     // Only the user's entry converts its line, from what the user typed: never the page's own
-    // writing of a field, nor a refused key or text taken back.
+    // writing of a field, nor a refused key or text taken back. The page's writing changes no
+    // total either (the totals add the figures, not the fields' forms of them): whatever writes
+    // recomputes them once it is done.
+    bool entered = false;
     for (int line = 0; line < m_nLines; ++line) {
         CNumberEdit* field = m_fields[column][line];
         if (!field) continue;
-        switch (field->TakeEntry()) {
+        const CNumberEdit::Entry entry = field->TakeEntry();
+        entered |= entry != CNumberEdit::Entry::None;
+        switch (entry) {
         case CNumberEdit::Entry::None: continue;
         case CNumberEdit::Entry::TakenBack:
             // Left while still being typed: the line is again as it was before the typing began.
@@ -304,7 +310,7 @@ void CCurrencyPanel::ConvertFrom(int column) {
         m_converted[column][line].reset();
         ConvertLine(column, line);
     }
-    RecomputeTotals();
+    if (entered) RecomputeTotals();
 }
 
 void CCurrencyPanel::KeepLineBeforeTyping(int column, int line) {

@@ -42,7 +42,7 @@ CString StoredRateText(const CString& text);
 double ReadRate(const CString& text);
 // A column's total is the sum of the figures its lines hold, added exactly in decimal: figures
 // written as the number reader writes them (a typed amount's plain text, as typed; a converted
-// amount's full value as its ShortestText). A text that is no such number (the empty text) counts 0.
+// amount as its FigureText). A text that is no such number (the empty text) counts 0.
 ExactDecimal SumOfFigures(const std::vector<CString>& figures);
 // The texts a total can be shown as, the truest first: RoundedForms with two decimals, each
 // rounded once from the exact sum, a half away from zero ("9.92" of 9.915, "1234.56" of

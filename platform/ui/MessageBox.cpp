@@ -293,8 +293,9 @@ void CreateButtons(HWND box, BoxInfo& info) {
         if (i == defIndex && b) SetFocus(b);
     }
     SendMessageW(box, DM_SETDEFID, static_cast<WPARAM>(buttons[defIndex].id), 0);
-    info.textWindow = CreateWindowExW(0, kTextClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, box, nullptr, nullptr,
-                                      nullptr);
+    // A group of its own: the arrows go round the buttons, never onto the text, which shows no focus.
+    info.textWindow = CreateWindowExW(0, kTextClass, L"", WS_CHILD | WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, box, nullptr,
+                                      nullptr, nullptr);
     if (info.textWindow) SetWindowLongW(info.textWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&info));
 }
 

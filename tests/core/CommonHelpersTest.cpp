@@ -165,7 +165,7 @@ TEST(FitText, AQuotedTextKeepsItsStartAndEnd) {
     EXPECT_EQ(QuotedText(L"1,234,,"), L"1,234,,");
     CString digits;
     for (int i = 0; i < 20; ++i) digits += L"1234567890";
-    EXPECT_EQ(QuotedText(digits + L","), L"123456789012...01234567890,");
+    EXPECT_EQ(QuotedText(digits + L","), L"12345678...4567890,");
     EXPECT_EQ(QuotedText(L"12\t34\r\n5"), L"12 34  5");
 }
 

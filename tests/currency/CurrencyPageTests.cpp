@@ -211,6 +211,11 @@ TEST_F(CurrencyPageTest, TotalsStayTheSameAtEveryColumnWidth) {
     EXPECT_EQ(Text(IDC_CUR_TOTAL3), L"1.00") << "1e-18, -9.915e-9 and 1";
     EXPECT_EQ(Text(IDC_CUR_TOTAL2), L"999999990.09") << "1e-9, -9.915 and 1e9";
     EXPECT_TRUE(testsupport::ReadsAs(Text(IDC_CUR_TOTAL1), 1e18 - 9.915e9));
+    page.OnClearAll(); // the same currency in two columns totals the same
+    Combo(IDC_CUR_PAIR3).SetCurSel(0);
+    page.OnSelChangePair3();
+    Type(0, 0, L"0.485"); // 0.48499999999999993 once converted at 1e-9 / 1e-9
+    EXPECT_EQ(Text(IDC_CUR_TOTAL3), L"0.49");
 }
 
 // A converted amount shows eight decimals where a number holds them, else the digits it holds,

@@ -95,6 +95,7 @@ TEST_F(MessageBoxTest, EnterPressesTheDefaultButtonOfTheShownBox) {
         caption = buf;
         GetWindowRect(box, &boxRect);
         ownerDisabled = !IsWindowEnabled(owner);
+        Press(VK_DOWN), Press(VK_DOWN); // round the two buttons, never onto the text: back on No
         Press(VK_RETURN);
     });
     EXPECT_EQ(MessageBoxW(owner, L"Replace the file?", L"Files", MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING), IDNO);
