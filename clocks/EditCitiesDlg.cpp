@@ -252,7 +252,9 @@ void CEditCitiesDlg::OnUpdate() {
     const CString offset = NumberFieldText(m_editOffset), rule = NumberFieldText(m_editDstRule);
     CString oldOffset = m_db.GetUtcOffset(city), oldRule = m_db.GetDstRule(city);
     // The reminders that name the city keep their instants when only its name changes (their
-    // text then names it anew); a changed zone or rule moves them to their time in it, asked.
+    // text then names it anew, the instant read on the device's clock as it is now: the machine's
+    // zone may have moved since they were set); a changed zone or rule moves them to their time
+    // in it, asked.
     const bool renamed = key != m_db.GetNameCountry(city);
     const bool rezoned = offset != oldOffset.Trim() || rule != oldRule.Trim();
     const std::vector<ConcernedReminder> reminders = ArmedReminders({}, s);
@@ -280,7 +282,8 @@ void CEditCitiesDlg::OnUpdate() {
         if (renamed && m_stored.clocks[0] == s && !WriteHomeLocation(p)) return false;
         for (const ConcernedReminder& r : reminders) {
             if (rezoned ? !MoveOrRemoveReminder(r, p, removed)
-                        : renamed && !RenameReminderCity(r.clock, CityListLabel(m_db, p)))
+                        : renamed && !SetReminderAgain(r, p) &&
+                              !RenameReminderCity(r.clock, CityListLabel(m_db, p)))
                 return false;
         }
         return true;
@@ -303,14 +306,17 @@ std::vector<CEditCitiesDlg::ConcernedReminder> CEditCitiesDlg::ArmedReminders(co
     return found;
 }
 
+bool CEditCitiesDlg::SetReminderAgain(const ConcernedReminder& r, DWORD city) {
+    const StoredReminderTexts texts = ReadStoredReminder(m_registry, r.clock);
+    return ReminderTimingOf(m_db, city, texts.time, texts.date) == ReminderTiming::Due &&
+           MoveReminder(m_db, r.clock, city, texts.time, texts.date, texts.description);
+}
+
 bool CEditCitiesDlg::MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed) {
     // Moved as a clock's new city moves it: the same time and date on the city's clock. One
     // whose time is over there, or falls where the device's clock shows it twice, would not go
     // off at it: it is removed, and the user told.
-    const StoredReminderTexts texts = ReadStoredReminder(m_registry, r.clock);
-    if (ReminderTimingOf(m_db, city, texts.time, texts.date) == ReminderTiming::Due &&
-        MoveReminder(m_db, r.clock, city, texts.time, texts.date, texts.description))
-        return true;
+    if (SetReminderAgain(r, city)) return true;
     ClearReminder(r.clock);
     removed += ClockName(r.clock) + L": " + r.firstLine + L"\n";
     return true;

@@ -397,7 +397,8 @@ TEST_F(EditCitiesDlgTest, DeletingMovesClocksOnAndAfterTheCity) {
 
 // A city deleted under the home clock and clock 3 is asked about, naming the clocks and the
 // reminder; on no nothing changes, on yes the clocks and the reminder take the city before it.
-// Renamed, the city's reminder keeps its instant; a new zone for it is asked about first.
+// Renamed, the city's reminder keeps its instant, on a machine moved to another zone too; a new
+// zone for it is asked about first.
 TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheReminderFollows) {
     WriteCities({{"Berlin", "Germany", "1"}, {"Toamasina", "Madagascar", "3"}, {"Tokyo", "Japan", "9"}});
     Store({0, 2, 0, 1, 2, 0});
@@ -450,6 +451,13 @@ TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheR
     CCitiesDb db;
     db.Open();
     EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"3");
+    ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(9, 0))); // the machine moved since
+    Edit([](CEditCitiesDlg& dlg) {
+        Select(dlg, 1);
+        dlg.m_editName.SetWindowText(L"Toamasina");
+        Click(dlg, IDC_EDIT_CITY_UPDATE);
+    });
+    EXPECT_EQ(reminder(), L"2010-05-06 02:45:00 Toamasina:  20h45, 5/5/2010   \n\n\nDinner");
 }
 
 // A colon, which separates a city from its country in the store, is refused in either name,
