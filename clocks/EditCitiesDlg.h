@@ -81,7 +81,7 @@ private:
     bool SetReminderAgain(const ConcernedReminder& r, DWORD city);
     // Inside a change: SetReminderAgain, or removes the reminder (listed in removed) when it
     // cannot go off at that time there.
-    bool MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed);
+    void MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed);
     // Tells the reminders that a change removed, when there are any.
     void TellRemovedReminders(const CString& removed);
     // Inside a change: the home location follows the home clock's city.
