@@ -397,8 +397,7 @@ TEST_F(EditCitiesDlgTest, DeletingMovesClocksOnAndAfterTheCity) {
 
 // A city deleted under the home clock and clock 3 is asked about, naming the clocks and the
 // reminder; on no nothing changes, on yes the clocks and the reminder take the city before it.
-// Renamed, the city's reminder keeps its instant, on a machine moved to another zone too; a new
-// zone for it is asked about first.
+// Renamed, the city's reminder keeps its instant; a new zone for it is asked about first.
 TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheReminderFollows) {
     WriteCities({{"Berlin", "Germany", "1"}, {"Toamasina", "Madagascar", "3"}, {"Tokyo", "Japan", "9"}});
     Store({0, 2, 0, 1, 2, 0});
@@ -451,7 +450,7 @@ TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheR
     CCitiesDb db;
     db.Open();
     EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"3");
-    ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(9, 0))); // the machine moved since
+    ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(9, 0))); // renamed on a moved machine
     Edit([](CEditCitiesDlg& dlg) {
         Select(dlg, 1);
         dlg.m_editName.SetWindowText(L"Toamasina");
