@@ -31,11 +31,6 @@ CString ClockName(int clock) {
     return name;
 }
 
-// A reminder's first line with another city: the time and date stay.
-CString WithCity(const CString& firstLine, const CString& city) {
-    return city + firstLine.Mid(ReminderTextCity(firstLine).GetLength());
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEditCitiesDlg, CScrollableFormDlg)
@@ -217,7 +212,7 @@ void CEditCitiesDlg::OnDelete() {
             for (const ConcernedReminder& r : reminders) {
                 if (r.clock != n) continue;
                 line.Format(LoadText(IDS_REMINDER_MOVES_FROM_TO), static_cast<LPCWSTR>(r.firstLine),
-                            static_cast<LPCWSTR>(WithCity(r.firstLine, nextName)));
+                            static_cast<LPCWSTR>(ReminderTextWithCity(r.firstLine, nextName)));
                 question += L"\n" + line;
             }
         }
@@ -230,7 +225,7 @@ void CEditCitiesDlg::OnDelete() {
         moved.ShiftAfterDelete(s);
         if (m_stored.clocks[0] == s && !WriteHomeLocation(static_cast<DWORD>(moved.clocks[0]))) return false;
         for (const ConcernedReminder& r : reminders)
-            if (!MoveOrRemoveReminder(r, static_cast<DWORD>(moved.clocks[r.clock]), removed)) return false;
+            MoveOrRemoveReminder(r, static_cast<DWORD>(moved.clocks[r.clock]), removed);
         return true;
     });
     if (outcome == StoreOutcome::Committed) TellRemovedReminders(removed);
@@ -252,7 +247,9 @@ void CEditCitiesDlg::OnUpdate() {
     const CString offset = NumberFieldText(m_editOffset), rule = NumberFieldText(m_editDstRule);
     CString oldOffset = m_db.GetUtcOffset(city), oldRule = m_db.GetDstRule(city);
     // The reminders that name the city keep their instants when only its name changes (their
-    // text then names it anew); a changed zone or rule moves them to their time in it, asked.
+    // text then names it anew, the instant read on the device's clock as it is now: the machine's
+    // zone may have moved since they were set); a changed zone or rule moves them to their time
+    // in it, asked.
     const bool renamed = key != m_db.GetNameCountry(city);
     const bool rezoned = offset != oldOffset.Trim() || rule != oldRule.Trim();
     const std::vector<ConcernedReminder> reminders = ArmedReminders({}, s);
@@ -279,8 +276,10 @@ void CEditCitiesDlg::OnUpdate() {
         moved.ShiftAfterMove(s, static_cast<int32_t>(p));
         if (renamed && m_stored.clocks[0] == s && !WriteHomeLocation(p)) return false;
         for (const ConcernedReminder& r : reminders) {
-            if (rezoned ? !MoveOrRemoveReminder(r, p, removed)
-                        : renamed && !RenameReminderCity(r.clock, CityListLabel(m_db, p)))
+            if (rezoned)
+                MoveOrRemoveReminder(r, p, removed);
+            else if (renamed && !SetReminderAgain(r, p) &&
+                     !RenameReminderCity(r.clock, CityListLabel(m_db, p)))
                 return false;
         }
         return true;
@@ -303,17 +302,19 @@ std::vector<CEditCitiesDlg::ConcernedReminder> CEditCitiesDlg::ArmedReminders(co
     return found;
 }
 
-bool CEditCitiesDlg::MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed) {
+bool CEditCitiesDlg::SetReminderAgain(const ConcernedReminder& r, DWORD city) {
+    const StoredReminderTexts texts = ReadStoredReminder(m_registry, r.clock);
+    return ReminderTimingOf(m_db, city, texts.time, texts.date) == ReminderTiming::Due &&
+           MoveReminder(m_db, r.clock, city, texts.time, texts.date, texts.description);
+}
+
+void CEditCitiesDlg::MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed) {
     // Moved as a clock's new city moves it: the same time and date on the city's clock. One
     // whose time is over there, or falls where the device's clock shows it twice, would not go
     // off at it: it is removed, and the user told.
-    const StoredReminderTexts texts = ReadStoredReminder(m_registry, r.clock);
-    if (ReminderTimingOf(m_db, city, texts.time, texts.date) == ReminderTiming::Due &&
-        MoveReminder(m_db, r.clock, city, texts.time, texts.date, texts.description))
-        return true;
+    if (SetReminderAgain(r, city)) return;
     ClearReminder(r.clock);
     removed += ClockName(r.clock) + L": " + r.firstLine + L"\n";
-    return true;
 }
 
 void CEditCitiesDlg::TellRemovedReminders(const CString& removed) {

@@ -75,9 +75,13 @@ private:
     };
     // The armed reminders of the clocks given, or (city >= 0) those whose text names that city.
     std::vector<ConcernedReminder> ArmedReminders(const std::vector<int>& clocks, int city);
-    // Inside a change: sets reminder r again for its time in the city now at position city, or
-    // removes it (listed in removed) when it cannot go off at that time there.
-    bool MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed);
+    // Inside a change: sets reminder r again for its stored time and date in the city now at
+    // position city, on the device's clock as it reads that instant now; false when it would not
+    // go off at that time there or could not be set.
+    bool SetReminderAgain(const ConcernedReminder& r, DWORD city);
+    // Inside a change: SetReminderAgain, or removes the reminder (listed in removed) when it
+    // cannot go off at that time there.
+    void MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city, CString& removed);
     // Tells the reminders that a change removed, when there are any.
     void TellRemovedReminders(const CString& removed);
     // Inside a change: the home location follows the home clock's city.

@@ -317,6 +317,10 @@ CString ReminderTextCity(const CString& dialogText) {
     return colon >= 0 ? dialogText.Left(colon) : dialogText;
 }
 
+CString ReminderTextWithCity(const CString& dialogText, const CString& city) {
+    return city + dialogText.Mid(ReminderTextCity(dialogText).GetLength());
+}
+
 bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText) {
     const CString named = ReminderTextCity(dialogText);
     return named == ReminderCityName(db, city) || named == db.GetName(city);
@@ -332,7 +336,7 @@ bool RenameReminderCity(int n, const CString& cityName) {
     CE_NOTIFICATION_TRIGGER trigger = *header->pcent;
     CE_USER_NOTIFICATION user = *armed.User();
     const CString text = user.pwszDialogText ? CString(user.pwszDialogText) : CString();
-    CString renamed = cityName + text.Mid(ReminderTextCity(text).GetLength());
+    CString renamed = ReminderTextWithCity(text, cityName);
     if (renamed.GetLength() > static_cast<int>(kReminderTextCapacity - 1)) renamed = renamed.Left(kReminderTextCapacity - 1);
     std::wstring body(static_cast<LPCWSTR>(renamed));
     std::wstring title = kReminderTitles[n];

@@ -114,6 +114,9 @@ StoredReminderTexts ReadStoredReminder(CRegistryKey& reg, int n);
 
 // The city a reminder's notification names: its dialog text up to the first ":".
 CString ReminderTextCity(const CString& dialogText);
+// The dialog text (or its first line) naming city in place of the city it names; the time, date
+// and description stay.
+CString ReminderTextWithCity(const CString& dialogText, const CString& city);
 // Whether a reminder's notification names the city: by the city's list text, or by its name
 // alone, as reminders set before a shared name took its country read.
 bool ReminderNamesCity(CCitiesDb& db, DWORD city, const CString& dialogText);

@@ -184,9 +184,8 @@ void CWorldClocksDlg::OfferReminderMove(int clock, bool moved) {
     if (reminderCity == shown || (reminderCity == m_cities.GetName(s_clockCity[clock]) && !moved)) return;
 
     const CString cityAndDate = ReminderCityAndDate(text);
-    const int dateColon = cityAndDate.Find(L':');
-    const CString question = LoadText(IDS_MOVE_REMINDER_LEAD) + cityAndDate + LoadText(IDS_MOVE_REMINDER_TO) + shown +
-                             (dateColon >= 0 ? cityAndDate.Mid(dateColon) : CString());
+    const CString question = LoadText(IDS_MOVE_REMINDER_LEAD) + cityAndDate + LoadText(IDS_MOVE_REMINDER_TO) +
+                             ReminderTextWithCity(cityAndDate, shown);
     if (MessageBox(question, LoadText(IDS_MOVE_REMINDER_CAPTION), MB_YESNO | MB_ICONQUESTION) == IDYES)
         RescheduleReminders(clock);
 }

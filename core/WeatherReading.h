@@ -20,6 +20,12 @@ inline wchar_t CountryKeyChar(wchar_t c) {
         const char base = kBase[c - 0xC0];
         return base == ' ' ? 0 : static_cast<wchar_t>(base);
     }
+    // The letters Windows-1252 adds: S and Z with caron, the OE ligature (O, as the AE one is A)
+    // and Y with diaeresis.
+    if (c == 0x160 || c == 0x161) return L's';
+    if (c == 0x17D || c == 0x17E) return L'z';
+    if (c == 0x152 || c == 0x153) return L'o';
+    if (c == 0x178) return L'y';
     return 0;
 }
 

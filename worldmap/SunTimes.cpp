@@ -109,8 +109,8 @@ SunTimes RawSunTimes(int day, int month, int year, double longitudeDeg, double l
 
     double ha = SunriseHalfArc(latitudeDeg, declination);
     SunTimes times;
-    times.sunNeverSets = ha >= PI;
-    times.dayLength = times.sunNeverSets ? 24.0 : DEGS * ha * 0.13333333333333333;
+    // A whole arc (the sun never sets) is a day of exactly 24 hours.
+    times.dayLength = ha >= PI ? 24.0 : DEGS * ha * 0.13333333333333333;
     if (times.dayLength < 0.0001) times.dayLength = 0;
 
     double k = (12.0 / PI) * ha;
@@ -127,7 +127,7 @@ SunTimes WithTexts(SunTimes times) {
     times.sunset = WrapToDay(times.sunset);
     // In polar night and polar day the sun neither rises nor sets: no times, and a day length
     // of 00:00 or 24:00.
-    const bool noRiseOrSet = times.dayLength == 0 || times.sunNeverSets;
+    const bool noRiseOrSet = times.dayLength == 0 || times.dayLength >= 24;
     times.sunriseText = noRiseOrSet ? CString(kNoSunTime) : FormatHoursMinutes(times.sunrise);
     times.sunsetText = noRiseOrSet ? CString(kNoSunTime) : FormatHoursMinutes(times.sunset);
     times.dayLengthText = FormatHoursMinutes(times.dayLength);

@@ -47,13 +47,11 @@ double WrapToDay(double hours);
 inline constexpr const wchar_t* kNoSunTime = L"--:--";
 
 // One computation: the times in hours of the zone and their texts; in polar night (a day length
-// of 0) and polar day (sunNeverSets, a day length of 24) the sunrise and sunset texts are
-// kNoSunTime.
+// of 0) and polar day (a day length of 24) the sunrise and sunset texts are kNoSunTime.
 struct SunTimes {
     double sunrise = 0;
     double sunset = 0;
     double dayLength = 0;
-    bool sunNeverSets = false;
     CString sunriseText;
     CString sunsetText;
     CString dayLengthText;

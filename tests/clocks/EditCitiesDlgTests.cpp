@@ -450,6 +450,13 @@ TEST_F(EditCitiesDlgTest, ACityChangedUnderClocksAndAReminderIsAskedAboutAndTheR
     CCitiesDb db;
     db.Open();
     EXPECT_EQ(std::wstring(db.GetUtcOffset(1)), L"3");
+    ASSERT_TRUE(device::SetDeviceZone(clocktests::FixedZone(9, 0))); // renamed on a moved machine
+    Edit([](CEditCitiesDlg& dlg) {
+        Select(dlg, 1);
+        dlg.m_editName.SetWindowText(L"Toamasina");
+        Click(dlg, IDC_EDIT_CITY_UPDATE);
+    });
+    EXPECT_EQ(reminder(), L"2010-05-06 02:45:00 Toamasina:  20h45, 5/5/2010   \n\n\nDinner");
 }
 
 // A colon, which separates a city from its country in the store, is refused in either name,

@@ -2,6 +2,7 @@
 // the device's zone, weather columns by record age, Fahrenheit, and the currency strip.
 
 #include "TodayTestSupport.h"
+#include "core/WeatherReading.h"
 #include "support/DstChangeTable.h"
 #include "support/TzdataFixture.h"
 #include "support/ZoneTime.h"
@@ -315,7 +316,8 @@ TEST_F(TodayData, MissingValuesOfAShortForecastShowAsNoData) {
     EXPECT_EQ(degrees(Paint()), (std::vector<std::wstring>{L"68\u00B0", L"N/A\u00B0", L"70\u00B0", L"52\u00B0"}));
 }
 
-// Delhi's namesake in Canada is no weather of Delhi, India; Berlin's in "GERMANY" is. -18 °C reads 0 °F.
+// Delhi's namesake in Canada is no weather of Delhi, India; Berlin's in "GERMANY" is (and a
+// country's Windows-1252 letters read as their base letters). -18 °C reads 0 °F.
 TEST_F(TodayData, WeatherOfTheCityInItsCountryAndNoMinusZero) {
     SeedCities();
     SeedWeather(L"15/06/2026", L"15/06/2026", L"");
@@ -328,6 +330,8 @@ TEST_F(TodayData, WeatherOfTheCityInItsCountryAndNoMinusZero) {
     const auto texts = Paint();
     EXPECT_TRUE(Has(texts, L"0\u00B0") && Has(texts, L"-18\u00B0") && !Has(texts, L"-0\u00B0") &&
                 !Has(texts, L"104\u00B0"));
+    EXPECT_TRUE(weatherreading::SameCountry(L"\u0160\u0153\u017D\u0178", L"SOzy") &&
+                !weatherreading::SameCountry(L"\u0160a", L"a"));
 }
 
 TEST_F(TodayData, CurrencyStripShowsThePairAndTheRatesDate) {
