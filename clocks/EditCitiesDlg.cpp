@@ -5,6 +5,7 @@
 #include "clocks/ScrollableForm.h"
 #include "core/CityLists.h"
 #include "core/CommonHelpers.h"
+#include "core/CoreMessages.h"
 #include "core/StorageFaults.h"
 #include "platform/framework/CeDb.h"
 #include "platform/framework/GdiObjects.h"
@@ -17,17 +18,11 @@
 
 namespace {
 
-CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // "The home clock", "Clock 1" .. "Clock 4".
 CString ClockName(int clock) {
-    if (clock == 0) return LoadText(IDS_HOME_CLOCK_NAME);
+    if (clock == 0) return LoadCoreString(IDS_HOME_CLOCK_NAME);
     CString name;
-    name.Format(LoadText(IDS_CLOCK_NUMBER), clock);
+    name.Format(LoadCoreString(IDS_CLOCK_NUMBER), clock);
     return name;
 }
 
@@ -205,18 +200,18 @@ void CEditCitiesDlg::OnDelete() {
     if (!clocks.empty()) {
         const CString nextName = CityListLabel(m_db, static_cast<DWORD>(s > 0 ? s - 1 : s + 1));
         CString question, line;
-        question.Format(LoadText(IDS_DELETE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, static_cast<DWORD>(s))));
+        question.Format(LoadCoreString(IDS_DELETE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, static_cast<DWORD>(s))));
         for (int n : clocks) {
-            line.Format(LoadText(IDS_CLOCK_THEN_SHOWS), static_cast<LPCWSTR>(ClockName(n)), static_cast<LPCWSTR>(nextName));
+            line.Format(LoadCoreString(IDS_CLOCK_THEN_SHOWS), static_cast<LPCWSTR>(ClockName(n)), static_cast<LPCWSTR>(nextName));
             question += L"\n\n" + line;
             for (const ConcernedReminder& r : reminders) {
                 if (r.clock != n) continue;
-                line.Format(LoadText(IDS_REMINDER_MOVES_FROM_TO), static_cast<LPCWSTR>(r.firstLine),
+                line.Format(LoadCoreString(IDS_REMINDER_MOVES_FROM_TO), static_cast<LPCWSTR>(r.firstLine),
                             static_cast<LPCWSTR>(ReminderTextWithCity(r.firstLine, nextName)));
                 question += L"\n" + line;
             }
         }
-        if (MessageBox(question, LoadText(IDS_DELETE_CITY_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (MessageBox(question, LoadCoreString(IDS_DELETE_CITY_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     // Only a city the store really removed moves the stored positions and the reminders.
     CString removed;
@@ -255,13 +250,13 @@ void CEditCitiesDlg::OnUpdate() {
     const std::vector<ConcernedReminder> reminders = ArmedReminders({}, s);
     if (rezoned && !reminders.empty()) {
         CString question, line;
-        question.Format(LoadText(IDS_CHANGE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, city)));
+        question.Format(LoadCoreString(IDS_CHANGE_CITY_ASK), static_cast<LPCWSTR>(CityListLabel(m_db, city)));
         for (const ConcernedReminder& r : reminders) {
-            line.Format(LoadText(IDS_REMINDER_FOLLOWS_ZONE), static_cast<LPCWSTR>(ClockName(r.clock)),
+            line.Format(LoadCoreString(IDS_REMINDER_FOLLOWS_ZONE), static_cast<LPCWSTR>(ClockName(r.clock)),
                         static_cast<LPCWSTR>(r.firstLine));
             question += L"\n\n" + line;
         }
-        if (MessageBox(question, LoadText(IDS_MOVE_REMINDER_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (MessageBox(question, LoadCoreString(IDS_MOVE_REMINDER_CAPTION), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     CWaitCursor wait;
     // The old record goes and the new one comes in the same step as the positions that follow
@@ -320,7 +315,7 @@ void CEditCitiesDlg::MoveOrRemoveReminder(const ConcernedReminder& r, DWORD city
 void CEditCitiesDlg::TellRemovedReminders(const CString& removed) {
     if (removed.IsEmpty()) return;
     CString text;
-    text.Format(LoadText(IDS_REMINDERS_REMOVED), static_cast<LPCWSTR>(removed));
+    text.Format(LoadCoreString(IDS_REMINDERS_REMOVED), static_cast<LPCWSTR>(removed));
     MessageBox(text.TrimRight(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 

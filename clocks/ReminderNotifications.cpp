@@ -66,14 +66,6 @@ CString TextPart(const CString& text, WCHAR sep, int part) {
     return result;
 }
 
-// A non-empty run of digits only.
-bool IsDigits(const CString& text) {
-    if (text.IsEmpty() || text.GetLength() > 9) return false;
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
-    return true;
-}
-
 CString TwoDigits(int value) {
     CString text;
     text.Format(L"%02d", value);
@@ -116,6 +108,13 @@ void FindReminderNotifications(HANDLE handles[kReminderCount]) {
 bool ReminderHasGoneOff(HANDLE handle) {
     const device::NotificationCopy copy(handle);
     return copy.Header() && (copy.Header()->dwStatus & CNS_SIGNALLED);
+}
+
+bool IsReminderDigits(const CString& text) {
+    if (text.IsEmpty() || text.GetLength() > 9) return false;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (!std::iswdigit(static_cast<wint_t>(text[i]))) return false;
+    return true;
 }
 
 int ParseLeadingInt(const CString& text) {
@@ -219,7 +218,7 @@ bool ParseReminderTime(const CString& time, int& hour, int& minute, CString* hou
     if (time.Find(L':') < 0) return false;
     CString h = TextPart(time, L':', 0);
     CString m = TextPart(time, L':', 1);
-    if (!IsDigits(h) || !IsDigits(m)) return false;
+    if (!IsReminderDigits(h) || !IsReminderDigits(m)) return false;
     hour = ParseLeadingInt(h);
     minute = ParseLeadingInt(m);
     if (hoursText) *hoursText = TwoDigits(hour);
@@ -231,7 +230,7 @@ bool ParseReminderDate(const CString& date, int& day, int& month, int& year) {
     CString d = TextPart(date, L'/', 0);
     CString m = TextPart(date, L'/', 1);
     CString y = TextPart(date, L'/', 2);
-    if (!IsDigits(d) || !IsDigits(m) || !IsDigits(y)) return false;
+    if (!IsReminderDigits(d) || !IsReminderDigits(m) || !IsReminderDigits(y)) return false;
     day = ParseLeadingInt(d);
     month = ParseLeadingInt(m);
     year = ParseLeadingInt(y);

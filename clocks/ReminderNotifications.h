@@ -44,6 +44,9 @@ bool ReminderHasGoneOff(HANDLE handle);
 // clock's new city neither moves it nor sets it again.
 HANDLE FindArmedReminderNotification(LPCWSTR title, CString* dialogText = nullptr);
 
+// A non-empty run of at most nine digits, nothing else: a reminder's hour, minute or year as typed.
+bool IsReminderDigits(const CString& text);
+
 // The leading decimal integer of a text (an optional sign, then digits); 0 when there is none.
 int ParseLeadingInt(const CString& text);
 

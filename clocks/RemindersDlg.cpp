@@ -69,9 +69,7 @@ constexpr ValueRange kDayRange{1, 31}, kMonthRange{1, 12}, kYearRange{2000, 3000
 
 // The number a box holds: digits only, as the boxes take them; false for any other text.
 bool BoxNumber(const CString& text, int& value) {
-    if (text.IsEmpty() || text.GetLength() > 9) return false;
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (text[i] < L'0' || text[i] > L'9') return false;
+    if (!IsReminderDigits(text)) return false;
     value = ParseLeadingInt(text);
     return true;
 }

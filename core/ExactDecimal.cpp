@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,49 @@ ExactDecimal& ExactDecimal::operator+=(const ExactDecimal& other) {
     m_digits = a.substr(lead, last + 1 - lead);
     m_exponent = low + static_cast<int>(a.size() - 1 - last);
     return *this;
+}
+
+ExactDecimal& ExactDecimal::operator*=(const ExactDecimal& other) {
+    if (IsZero() || other.IsZero()) return *this = ExactDecimal();
+    // Schoolbook multiplication, least significant digit first.
+    std::vector<int> product(m_digits.size() + other.m_digits.size(), 0);
+    for (size_t i = 0; i < m_digits.size(); ++i)
+        for (size_t j = 0; j < other.m_digits.size(); ++j)
+            product[i + j] += (m_digits[m_digits.size() - 1 - i] - '0') * (other.m_digits[other.m_digits.size() - 1 - j] - '0');
+    for (size_t i = 0; i + 1 < product.size(); ++i) {
+        product[i + 1] += product[i] / 10;
+        product[i] %= 10;
+    }
+    std::string digits;
+    for (auto d = product.rbegin(); d != product.rend(); ++d) digits += static_cast<char>('0' + *d);
+    const size_t lead = digits.find_first_not_of('0');
+    const size_t last = digits.find_last_not_of('0');
+    m_negative = m_negative != other.m_negative;
+    m_exponent += other.m_exponent + static_cast<int>(digits.size() - 1 - last);
+    m_digits = digits.substr(lead, last + 1 - lead);
+    return *this;
+}
+
+ExactDecimal ExactDecimal::DividedBy(int divisor, int digits) const {
+    ExactDecimal quotient;
+    if (IsZero() || divisor <= 0 || digits <= 0) return quotient;
+    // Long division from the most significant digit on, past the last with zeros, until the
+    // quotient has its digits.
+    int power = m_exponent + static_cast<int>(m_digits.size()) - 1; // of the next quotient digit
+    long remainder = 0;
+    for (size_t k = 0; quotient.m_digits.size() < static_cast<size_t>(digits); ++k, --power) {
+        remainder = remainder * 10 + (k < m_digits.size() ? m_digits[k] - '0' : 0);
+        const long digit = remainder / divisor;
+        remainder %= divisor;
+        if (quotient.m_digits.empty() && digit == 0) continue;
+        quotient.m_digits += static_cast<char>('0' + digit);
+        quotient.m_exponent = power;
+    }
+    const size_t last = quotient.m_digits.find_last_not_of('0');
+    quotient.m_exponent += static_cast<int>(quotient.m_digits.size() - 1 - last);
+    quotient.m_digits.resize(last + 1);
+    quotient.m_negative = m_negative;
+    return quotient;
 }
 
 double ExactDecimal::Approximate() const {

@@ -24,8 +24,14 @@ public:
     static ExactDecimal Of(double value);
 
     ExactDecimal& operator+=(const ExactDecimal& other);
+    ExactDecimal& operator*=(const ExactDecimal& other);
+    // The number divided by a whole number above 0, its quotient cut (not rounded) after
+    // `digits` significant digits: one digit more than is to be shown lets Fixed or Scientific
+    // round it a half away from zero as the exact quotient would be.
+    ExactDecimal DividedBy(int divisor, int digits) const;
 
     bool IsZero() const { return m_digits.empty(); }
+    bool IsNegative() const { return m_negative; }
     // The double nearest the number (infinite beyond the largest).
     double Approximate() const;
     // As "%.*f" writes a number, rounded at `decimals` decimals, a half away from zero

@@ -1,6 +1,7 @@
 #include "tools/UnitTables.h"
 
 #include "core/CommonHelpers.h"
+#include "core/ExactDecimal.h"
 #include "platform/base/CodePage.h"
 #include "platform/framework/WaitCursor.h"
 #include "resources/resource.h"
@@ -121,129 +122,22 @@ double ConvertByFactor(double value, LPCWSTR fromFactor, LPCWSTR toFactor) {
 
 namespace {
 
-// A decimal figure held exactly: its digits, least significant first and none of them a zero at
-// either end, times ten to the power of exponent, with its sign. The temperature formulas below
-// only add and multiply decimal constants, so every figure stays exact up to the one division
-// that gives a result.
-struct ExactDecimal {
-    bool negative = false;
-    std::vector<int> digits; // empty for 0
-    int exponent = 0;
-};
-
-void Trim(ExactDecimal& d) {
-    while (!d.digits.empty() && d.digits.back() == 0) d.digits.pop_back();
-    size_t low = 0;
-    while (low < d.digits.size() && d.digits[low] == 0) ++low;
-    d.digits.erase(d.digits.begin(), d.digits.begin() + static_cast<std::ptrdiff_t>(low));
-    d.exponent += static_cast<int>(low);
-    if (d.digits.empty()) d = ExactDecimal{};
-}
-
-// A number in plain form ("-12.5e-3", as the typed-number reader gives it) held exactly.
+// A number in plain form ("-12.5e-3", as the typed-number reader gives it, or a constant below)
+// held exactly; 0 for any other text. The temperature formulas only add and multiply decimal
+// constants, so every figure stays exact up to the one division that gives a result.
 ExactDecimal ReadExact(LPCWSTR text) {
-    // Exponents beyond any a typed number may have (it is refused past what a double holds) are
-    // bounded, so that a figure never grows without end.
-    constexpr long kExponentBound = 10000;
     ExactDecimal d;
-    const wchar_t* p = text ? text : L"";
-    if (*p == L'-') d.negative = (++p, true);
-    std::vector<int> digits; // most significant first
-    int decimals = 0;
-    for (bool point = false; (*p >= L'0' && *p <= L'9') || (*p == L'.' && !point); ++p) {
-        if (*p == L'.') point = true;
-        else digits.push_back(*p - L'0'), decimals += point ? 1 : 0;
-    }
-    long exponent = 0;
-    if (*p == L'e' || *p == L'E') {
-        const bool minus = *++p == L'-';
-        if (*p == L'-' || *p == L'+') ++p;
-        for (; *p >= L'0' && *p <= L'9'; ++p) exponent = std::min(exponent * 10 + (*p - L'0'), kExponentBound);
-        if (minus) exponent = -exponent;
-    }
-    d.digits.assign(digits.rbegin(), digits.rend());
-    d.exponent = static_cast<int>(exponent) - decimals;
-    Trim(d);
+    if (!d.Read(CString(text ? text : L""))) return ExactDecimal();
     return d;
-}
-
-// |a| < |b| for two figures of the same exponent.
-bool SmallerInSize(const ExactDecimal& a, const ExactDecimal& b) {
-    if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size();
-    return std::lexicographical_compare(a.digits.rbegin(), a.digits.rend(), b.digits.rbegin(), b.digits.rend());
-}
-
-ExactDecimal Sum(ExactDecimal a, ExactDecimal b) {
-    if (a.digits.empty()) return b;
-    if (b.digits.empty()) return a;
-    const int exponent = std::min(a.exponent, b.exponent);
-    for (ExactDecimal* d : {&a, &b}) {
-        d->digits.insert(d->digits.begin(), static_cast<size_t>(d->exponent - exponent), 0);
-        d->exponent = exponent;
-    }
-    if (SmallerInSize(a, b)) std::swap(a, b);
-    // The larger in size gives the sign; the smaller is added to it or taken from it.
-    const bool add = a.negative == b.negative;
-    int carry = 0;
-    for (size_t i = 0; i < a.digits.size(); ++i) {
-        const int other = (i < b.digits.size() ? b.digits[i] : 0) + carry;
-        const int digit = add ? a.digits[i] + other : a.digits[i] - other;
-        carry = add ? digit / 10 : (digit < 0 ? 1 : 0);
-        a.digits[i] = add ? digit % 10 : digit + 10 * carry;
-    }
-    if (add && carry) a.digits.push_back(carry);
-    Trim(a);
-    return a;
-}
-
-ExactDecimal Product(const ExactDecimal& a, LPCWSTR factor) {
-    const ExactDecimal b = ReadExact(factor);
-    ExactDecimal product;
-    product.negative = a.negative != b.negative;
-    product.exponent = a.exponent + b.exponent;
-    product.digits.assign(a.digits.size() + b.digits.size() + 1, 0);
-    for (size_t i = 0; i < a.digits.size(); ++i)
-        for (size_t j = 0; j < b.digits.size(); ++j) product.digits[i + j] += a.digits[i] * b.digits[j];
-    for (size_t i = 0; i + 1 < product.digits.size(); ++i) {
-        product.digits[i + 1] += product.digits[i] / 10;
-        product.digits[i] %= 10;
-    }
-    Trim(product);
-    return product;
 }
 
 // figure / divisor (a small whole number) rounded to the fifteen significant digits a result shows,
 // half away from 0, then held as a double: every digit shown is the exact figure's own.
 double RoundedQuotient(const ExactDecimal& figure, int divisor) {
-    if (figure.digits.empty()) return 0.0;
-    // Long division from the most significant digit on, past the last with zeros, until the
-    // sixteenth significant digit of the quotient is known.
-    std::string digits;
-    int power = figure.exponent + static_cast<int>(figure.digits.size()) - 1; // of the next quotient digit
-    int first = power;
-    int remainder = 0;
-    for (int k = static_cast<int>(figure.digits.size()) - 1; digits.size() < 16; --k, --power) {
-        remainder = remainder * 10 + (k >= 0 ? figure.digits[static_cast<size_t>(k)] : 0);
-        const int digit = remainder / divisor;
-        remainder %= divisor;
-        if (digits.empty() && digit == 0) continue;
-        if (digits.empty()) first = power;
-        digits.push_back(static_cast<char>('0' + digit));
-    }
-    const bool up = digits[15] >= '5';
-    digits.resize(15);
-    for (int i = 14; up && i >= 0; --i) {
-        if (digits[static_cast<size_t>(i)] != '9') {
-            ++digits[static_cast<size_t>(i)];
-            break;
-        }
-        digits[static_cast<size_t>(i)] = '0';
-        if (i == 0) digits[0] = '1', ++first; // 9.99...95 becomes 10
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%c.%se%d", figure.negative ? "-" : "", digits[0], digits.c_str() + 1, first);
-    const double result = std::strtod(text, nullptr); // infinite beyond the largest a double holds
-    return std::fabs(result) < DBL_MIN ? BelowHeldWhole(figure.negative) : result;
+    if (figure.IsZero()) return 0.0;
+    const CString text = figure.DividedBy(divisor, 16).Scientific(14);
+    const double result = std::wcstod(text, nullptr); // infinite beyond the largest a double holds
+    return std::fabs(result) < DBL_MIN ? BelowHeldWhole(figure.IsNegative()) : result;
 }
 
 // Each unit's temperature as nine times its Kelvin figure, times a factor plus an offset: with
@@ -263,8 +157,10 @@ struct TemperatureBack {
 constexpr TemperatureBack kFromNineKelvin[kTemperatureUnitCount] = {
     {{L"1", L"-2458.35"}, 9}, {{L"1", L"-2298.35"}, 5}, {{L"1", L"0"}, 5}, {{L"0.8", L"-1966.68"}, 9}, {{L"1", L"0"}, 9}};
 
-ExactDecimal Step(const ExactDecimal& figure, const TemperatureStep& step) {
-    return Sum(Product(figure, step.times), ReadExact(step.plus));
+ExactDecimal Step(ExactDecimal figure, const TemperatureStep& step) {
+    figure *= ReadExact(step.times);
+    figure += ReadExact(step.plus);
+    return figure;
 }
 
 } // namespace
@@ -272,7 +168,7 @@ ExactDecimal Step(const ExactDecimal& figure, const TemperatureStep& step) {
 bool ConvertTemperature(int fromUnit, int toUnit, LPCWSTR typed, double& result) {
     if (fromUnit < 0 || toUnit < 0 || fromUnit >= kTemperatureUnitCount || toUnit >= kTemperatureUnitCount) return false;
     const ExactDecimal nineKelvin = Step(ReadExact(typed), kToNineKelvin[fromUnit]);
-    if (nineKelvin.negative) return false;
+    if (nineKelvin.IsNegative()) return false;
     const TemperatureBack& back = kFromNineKelvin[toUnit];
     result = RoundedQuotient(Step(nineKelvin, back.step), back.divisor);
     return true;
