@@ -499,25 +499,25 @@ void CRemindersDlg::OnOK() {
 
 void CRemindersDlg::OnCancel() {
     // Cancel saves like OK, with OK's checks, but the form is always left: a changed reminder
-    // with a value out of its range is told and stays as it was stored, one whose time is over
-    // is not set (and the user is told), and a save the storage refused is said and leaves
-    // every reminder as it was. Only what was saved is said saved.
+    // with a value out of its range, or set before and now for a time that is over, is told and
+    // stays as it was stored; a newly ticked one whose time is over is not set (and the user is
+    // told); a save the storage refused is said and leaves every reminder as it was. Only what
+    // was saved is said saved.
     // A time box still being typed in is taken as leaving it would leave it ("7" is 07).
     if (CWnd* focus = GetFocus(); focus && focus->GetParent() == this) {
         const UINT id = static_cast<UINT>(focus->GetDlgCtrlID());
         if (ReminderOfId(kHoursIds, id) >= 0 || ReminderOfId(kMinutesIds, id) >= 0) OnTimeKillFocus(id);
     }
     CString refusals, refusal;
-    bool othersChanged = false;
-    for (int k = 0; k < kReminderCount; ++k) {
-        if (!IsChanged(k)) continue;
-        if (m_checkEnable[k].GetCheck() == BST_CHECKED && RefusedValue(k, refusal))
+    for (int k = 0; k < kReminderCount; ++k)
+        if (IsChanged(k) && m_checkEnable[k].GetCheck() == BST_CHECKED && RefusedValue(k, refusal))
             refusals += refusal + L"\n";
-        else
-            othersChanged = true;
-    }
+    RefusePastReminders(&refusals);
     if (!refusals.IsEmpty()) MessageBox(refusals.TrimRight(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-    RefusePastReminders();
+    bool othersChanged = false;
+    for (int k = 0; k < kReminderCount; ++k)
+        othersChanged |= IsChanged(k) && !m_keepStored[k] &&
+                         !(m_checkEnable[k].GetCheck() == BST_CHECKED && RefusedValue(k, refusal));
     SaveReminders(refusals.IsEmpty() ? IDS_REMINDERS_SAVED : othersChanged ? IDS_REMINDERS_OTHERS_SAVED : 0);
     m_bClosedBySave = true;
     CDialog::OnCancel();
@@ -563,7 +563,7 @@ bool CRemindersDlg::ReadReminderTexts(int k, CString& time, CString& date) {
     return true;
 }
 
-bool CRemindersDlg::RefusePastReminders() {
+bool CRemindersDlg::RefusePastReminders(CString* kept) {
     int32_t cities[kClockCount];
     ReadClockCityIndexes(m_registry, cities);
     // The refused reminders by why: over, or meant for a reading the device's clock shows twice.
@@ -578,6 +578,15 @@ bool CRemindersDlg::RefusePastReminders() {
         if (!ReadReminderTexts(k, time, date)) continue;
         const ReminderTiming timing = ReminderTimingOf(m_db, static_cast<DWORD>(cities[k]), time, date);
         if (timing == ReminderTiming::Due) continue;
+        if (kept && m_opened[k].ticked) {
+            // Leaving the form does not lose the reminder that was set: it stays as stored.
+            m_keepStored[k] = true;
+            CString line;
+            line.Format(LoadText(IDS_REMINDER_PAST_NOT_CHANGED), static_cast<LPCWSTR>(m_strCityNames[k]),
+                        static_cast<LPCWSTR>(time), static_cast<LPCWSTR>(date));
+            *kept += line + L"\n";
+            continue;
+        }
         // It would not go off at its time: not armed, and the user is told which clock's it was.
         m_checkEnable[k].SetCheck(BST_UNCHECKED);
         Refusals& refusals = timing == ReminderTiming::Past ? past : repeated;
@@ -612,7 +621,7 @@ bool CRemindersDlg::SaveReminders(UINT savedMessage) {
         dates[k] = m_strDates[k];
         descs[k] = m_strDescs[k];
         CString time, date;
-        if (!IsChanged(k) || !ReadReminderTexts(k, time, date)) continue;
+        if (!IsChanged(k) || m_keepStored[k] || !ReadReminderTexts(k, time, date)) continue;
         times[k] = time;
         dates[k] = date;
         descs[k] = DescriptionText(k);

@@ -80,7 +80,12 @@ protected:
     // Unticks every ticked reminder that would not go off at its time (its time is over, or the
     // device's clock shows it twice and it is meant for the second) and says so, with why; true
     // when it did, so that the form stays open.
-    bool RefusePastReminders();
+    // Refuses the changed, ticked reminders that would not go off at their time, telling the
+    // user which. With keepArmed (the form closed by Cancel) one that was set as the form opened
+    // stays as it was stored, and its refusal goes into `kept` rather than a box; otherwise it is
+    // unticked.
+    bool RefusePastReminders(CString* kept = nullptr);
+    bool m_keepStored[kReminderCount] = {}; // set as stored: its change was refused on Cancel
     // Arms the ticked reminders the user changed, disarms the unticked ones and stores the
     // texts, all of it or nothing; savedMessage (when not 0) follows. False when nothing was
     // stored (the storage failed, or the service refused a reminder): the user was told why.

@@ -298,6 +298,16 @@ TEST_F(RemindersDlgTest, ClosingSetsOnlyWhatWasChangedAndEscapeSaysSavedOnlyOfTh
     EXPECT_EQ(after[L"Jorvana Reminder1"], before[L"Jorvana Reminder1"]);
     EXPECT_EQ(after[L"Jorvana Reminder2"], before[L"Jorvana Reminder2"]);
     EXPECT_EQ(after[L"Jorvana Reminder"].first, "2010-05-01 21:00:00");
+    // A set reminder moved to a time already over and left by Escape is not lost: it stays set.
+    device::ui::ClearMessageBoxRecords();
+    Run([](CRemindersDlg& dlg) {
+        PickDate(dlg, 1, 30, 4, 2010);
+        device::ui::ScriptMessageBoxAnswers({IDOK});
+        dlg.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{
+                              L"Tokyo: 20:00 on 30/04/2010 has already passed: this reminder was not changed."}));
+    EXPECT_EQ(armed()[L"Jorvana Reminder1"], before[L"Jorvana Reminder1"]);
 }
 
 TEST_F(RemindersDlgTest, AReminderWhoseTimeHasPassedIsLeftUncheckedWithAMessage) {
